@@ -109,7 +109,9 @@ void CProject::processBlock(int frames) {
     // Never into what an offline job renders.
     if (previewPlayer && !offlineActive.load() && outChannel && outChannel->bufferL && previewPlayer->isPlaying())
         previewPlayer->render(outChannel->bufferL, outChannel->bufferR, scratch[0], scratch[1], frames, playing ? p : -1.0);
-    if (!offlineActive.load() && metronome && outChannel && outChannel->bufferL) metronome->render(outChannel, frames);
+    // Without an Audio Out the click is not heard, but the beat and the
+    // count-in still move on, so a recording from a stop still starts.
+    if (!offlineActive.load() && metronome) metronome->render(outChannel, frames);
     if (spectrumState.load(std::memory_order_acquire) == 1) copySpectrumInput(frames);
     transportPulse = 0;
     blockStep.finish();

@@ -207,3 +207,48 @@ TEST(EditStress, EditingUndoAndPaintingWhileBlocksPlay) {
     EXPECT_GE(edits, 40);
     song.root->stop();
 }
+
+// The object bar's Coarse and Fine while clips play, which read them every
+// block, and steps that exchange the clips (undone, and their redo dropped
+// by the next step, freeing the clips a voice may have played).
+TEST(EditStress, ClipPitchAndClipExchangesWhileClipsPlay) {
+    Song song;
+    CTrack* track = song.addTrack(kTrackAudio);
+    CAudioPart* part = song.part<CAudioPart>(track, 0, 7680);
+    // Half a second each, one every quarter note: always a few sounding.
+    for (int i = 0; i < 8; i++) song.clip(part, i * 960, memoryWave(22050, 44100), 0, 22049);
+    CProgram* program = song.seq->currentProgram();
+    program->loopOn = 1;
+    program->loopStart = 0;
+    program->loopEnd = 7680;
+    song.root->play();
+
+    std::mt19937 rng(11);
+    CBlockThread blocks(song.root, song.seq, 64);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+    int edits = 0;
+    while (std::chrono::steady_clock::now() < end || edits < 40) {
+        switch (rng() % 4) {
+        case 0:
+            setPartsAudioCoarse(song.seq, {part}, static_cast<int32_t>(rng() % 25) - 12);
+            break;
+        case 1:
+            setPartsAudioFine(song.seq, {part}, static_cast<int32_t>(rng() % 201) - 100);
+            break;
+        case 2: {
+            CUndoAction* step = song.root->beginUndoStep(CStr("Move"), song.seq, 0x80);
+            recordEventSwap(step, part, copyForStep(part));
+            song.root->commitUndoStep(step, false);
+            break;
+        }
+        default:
+            undoStep(song.root);
+            break;
+        }
+        ++edits;
+        std::this_thread::yield();
+    }
+    blocks.stop();
+    EXPECT_GT(blocks.blocks(), 0);
+    song.root->stop();
+}

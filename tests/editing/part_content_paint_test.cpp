@@ -3,12 +3,14 @@
 // bounds of what is drawn.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "editor_song.h"
 #include "editing/drum_steps.h"
 #include "editing/part_content_paint.h"
 #include "sequencer/model/drum_rows.h"
+#include "sequencer/model/time_base.h"
 #include "sequencer/model/track.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/look.h"
@@ -138,6 +140,29 @@ TEST(PartContentPaint, AutomationNodesHaveHandlesAndOneNodeNoCurve) {
     const int midY = 128 - static_cast<int>(std::floor(0.75 * 128));
     EXPECT_TRUE(f.sink.painted(69, midY - 3));
     EXPECT_TRUE(f.sink.painted(74, midY + 2));
+}
+
+// A segment is drawn with the mode of the node that starts it (a step holds
+// its value up to the next node, whatever that node's mode) and the shape
+// of the node that ends it; playback follows the same rule.
+TEST(PartContentPaint, ASegmentTakesTheModeOfItsFirstNode) {
+    struct Case {
+        int32_t first, second;
+        float shape;
+    } cases[] = {{1, 0, 0.0f}, {1, 1, 0.0f}, {0, 1, 0.0f}, {0, 0, 0.0f}, {0, 1, 0.6f}};
+    for (const Case& c : cases) {
+        Fixture f;
+        f.lane.laneKind = kKindParam;
+        f.song.point(f.part, 0, 0, 0.25f)->mode = c.first;
+        CLaneEvent* second = f.song.point(f.part, 0, 960, 0.75f);
+        second->mode = c.second;
+        second->shape = c.shape;
+        f.paint(&f.lane);
+        // x 30 of 96 pixels; a rising curve's top there is its step to x 32.
+        const float v = curveValue(c.first, 0.25f, 0.75f, 32.0f / 96.0f, c.shape);
+        const int want = 128 - static_cast<int>(std::floor(v * 128));
+        EXPECT_NEAR(f.topAt(30), want, 1) << c.first << " " << c.second << " " << c.shape;
+    }
 }
 
 TEST(PartContentPaint, ANodeOnTheRightEdgeEndsTheCurve) {

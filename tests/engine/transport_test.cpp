@@ -108,6 +108,33 @@ TEST(Transport, WaitForANoteStartsPlayingWhenOneArrives) {
     delete p;
 }
 
+// The count-in runs out whether or not an Audio Out is there to hear it:
+// 2 beats at 120 BPM in 1024-sample blocks are 44 blocks, then the song plays.
+TEST(Transport, RecordAfterACountInStartsWithOrWithoutAnAudioOut) {
+    for (bool withOut : {true, false}) {
+        CProject* p = withOut ? newProject(true, 1024) : new CProject(nullptr, true);
+        p->setBlockSize(1024);
+        p->setSampleRate(44100);
+        p->metronome->enabled = 1;
+        p->metronome->mode = 6;
+        p->metronome->beats = 2;
+        p->toggleRecord();
+        ASSERT_EQ(p->metronome->countIn, 45056) << withOut;
+        EXPECT_EQ(p->playing, 0) << withOut;
+        int blocks = 0;
+        while (!p->playing && blocks < 100) {
+            p->prepare(1024);
+            p->processBlock(1024);
+            ++blocks;
+        }
+        EXPECT_EQ(p->metronome->countIn, 0) << withOut;
+        EXPECT_EQ(blocks, 45) << withOut;  // the 45th block plays
+        EXPECT_EQ(p->playing, 1) << withOut;
+        EXPECT_EQ(p->recording, 1) << withOut;
+        delete p;
+    }
+}
+
 TEST(Transport, StopTwiceIsAPanicAndKeepsThePosition) {
     CProject* p = newProject(true, 64);
     CComp* c = addChild(p, new CComp(p));

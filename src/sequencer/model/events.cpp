@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/midi_message.h"
+#include "live_value.h"
 
 CMidiEvent* newMidiEvent(const CMidiEvent* from) {
     CMidiEvent* e = new CMidiEvent();
@@ -57,7 +58,10 @@ CLaneEvent* newLaneEvent(const CLaneEvent* from, float value) {
     return e;
 }
 
-double audioPitchFactor(const CAudioEvent* e) { return std::exp2((e->semitones + static_cast<double>(e->fine)) / 12.0); }
+double audioPitchFactor(const CAudioEvent* e) {
+    // Blocks read it (a single clip's part length) while the object bar writes.
+    return std::exp2((liveValue(e->semitones) + static_cast<double>(liveValue(e->fine))) / 12.0);
+}
 
 void freeEventNode(CEventNode* node) {
     // Every node kind is trivially destructible: ending its lifetime is

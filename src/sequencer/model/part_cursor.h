@@ -26,6 +26,7 @@ struct CPartCursor {
     float nextValue;
     float lastSent;  // -1: nothing sent yet
     int32_t nextShape;
+    int32_t previousMode;  // automation: the mode of the point that starts the segment
     double segmentLength;    // ticks
     double segmentPosition;  // ticks
     CEventNode* head;

@@ -19,7 +19,9 @@
 #include "instruments/synth_voice.h"
 #include "pad_voice.h"
 #include "sequencer/model/drum_kit.h"
+#include "sequencer/model/events.h"
 #include "sequencer/model/lane.h"
+#include "sequencer/model/live_value.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
@@ -156,6 +158,9 @@ void CLane::cutVoice(CClipVoice* v, int frames) {
         releaseVoice(v);  // it would not have begun by then
         return;
     }
+    // It plays out at the pitch it has: its event may leave the song
+    // before the voice's last block.
+    v->event = nullptr;
     const int n = frames - v->delay;
     const double to = v->mode == 2 ? v->position + n / (v->stretchRatio > 0.0f ? v->stretchRatio : 1.0f)
                                    : v->position + n * v->step;
@@ -283,6 +288,13 @@ void CLane::renderVoice(CClipVoice* v, int frames, int offset) {
     if (v->mode == 1) {
         v->step = clampStep(T * v->stretchFactor);
     } else {
+        // A clip's transpose and fine tune may change while it plays: its
+        // step follows them from the next block on.
+        if (v->event && v->release == 0) {
+            const CAudioEvent* e = static_cast<const CAudioEvent*>(v->event);
+            v->semitones = liveValue(e->semitones);
+            v->fine = liveValue(e->fine);
+        }
         v->step = clampStep(pitchFactor(v->semitones + static_cast<double>(v->fine)) * v->file->sampleRate / R);
         if (v->mode == 2) {
             const double sf = T * v->stretchFactor;

@@ -20,6 +20,7 @@
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/controller_lane.h"
 #include "sequencer/model/lane.h"
+#include "sequencer/model/live_value.h"
 #include "sequencer/model/part.h"
 #include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
@@ -283,19 +284,6 @@ void CLane::scheduleSegment(int segLen, int segBase, int offset, double loopStar
     }
 }
 
-namespace {
-
-// The object bar writes a clip's transpose, gain and fades while it plays
-// (no undo step), each as one aligned word: read as such.
-template <typename T>
-T liveValue(const T& field) {
-    T v;
-    __atomic_load(&field, &v, __ATOMIC_RELAXED);
-    return v;
-}
-
-}  // namespace
-
 CClipVoice* CLane::startAudioEvent(CPart* part, CAudioEvent* ae, double startTicks, int32_t eventTick,
                                    int32_t playedFrames) {
     CClipVoice* v = startVoice(part, ae, ae->sample, ae->regionStart, ae->regionEnd, ae->stretchMode,
@@ -357,6 +345,7 @@ void CLane::scheduleAutomation(CPart* part, CPartCursor* c, int32_t partEnd, int
             if (send) sendLaneValue(cl, buf, o + offset + segBase, e->value, c, channel);
             CLaneEvent* nx = static_cast<CLaneEvent*>(e->next);
             c->previousValue = e->value;
+            c->previousMode = e->mode;
             c->nextValue = nx ? nx->value : e->value;
             std::memcpy(&c->nextShape, nx ? &nx->shape : &e->shape, sizeof c->nextShape);
             c->segmentLength = nx ? nx->delta : 0.0;
@@ -367,11 +356,12 @@ void CLane::scheduleAutomation(CPart* part, CPartCursor* c, int32_t partEnd, int
             reached = true;
         }
         if (reached || !c->current || c->state == 2) continue;
-        CLaneEvent* e = static_cast<CLaneEvent*>(c->current);
         double frac = c->segmentLength > 0.0 ? c->segmentPosition / c->segmentLength : 1.0;
         frac = frac < 0.0 ? 0.0 : (frac > 1.0 ? 1.0 : frac);
-        const float v =
-            curveValue(e->mode, c->previousValue, c->nextValue, static_cast<float>(frac), shapeOf(c->nextShape));
+        // The point that starts the segment gives its mode, the one that
+        // ends it its shape: the segment plays as the lanes draw it.
+        const float v = curveValue(c->previousMode, c->previousValue, c->nextValue, static_cast<float>(frac),
+                                   shapeOf(c->nextShape));
         if (send) sendLaneValue(cl, buf, s0 + offset + segBase, v, c, channel);
         c->segmentPosition += sl * tps;
     }

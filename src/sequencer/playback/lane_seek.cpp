@@ -131,6 +131,7 @@ void CLane::seekPart(double x, CPart* part, int32_t first, double shift) {
             c->current = node;
             if (prev) {
                 c->previousValue = prev->value;
+                c->previousMode = prev->mode;
                 c->time = static_cast<int32_t>(base + prevTime);
                 c->state = 0;
             } else {

@@ -212,6 +212,57 @@ TEST_F(ClipVoices, ARepitchedClipFollowsTheTempo) {
     EXPECT_NEAR(v->step, 2.0, 1e-9);
 }
 
+// The object bar writes a playing clip's transpose and fine tune: the clip
+// sounds at the new pitch from the next block on, in Normal and Stretch
+// mode; a re-pitched clip's step follows the tempo alone.
+TEST(PlayingClipPitch, FollowsItsEventsTransposeAndFineTuneAtTheNextBlock) {
+    struct Case {
+        int32_t mode;
+        int32_t semitones;
+        float fine;
+        double want;
+    } cases[] = {
+        {kStretchNormal, 12, 0.0f, 2.0},
+        {kStretchNormal, 0, -0.5f, std::pow(2.0, -0.5 / 12.0)},
+        {kStretchNormal, -12, 0.25f, std::pow(2.0, -11.75 / 12.0)},
+        {kStretchTime, 7, 0.0f, std::pow(2.0, 7.0 / 12.0)},
+        {kStretchRepitch, 12, 0.0f, 1.0},
+    };
+    for (const Case& c : cases) {
+        Song song{64, 1920.0f};
+        song.root->loopOn = 0;
+        CTrack* track = song.addTrack(kTrackAudio);
+        CAudioEvent* e = song.clip(track, 0, memoryFile(ramp(3841), 1920), 3840);
+        e->stretchMode = c.mode;
+        e->length = 3840;  // Re-pitch and Stretch: the file's own speed at 120 BPM
+        song.play();
+        song.block();
+        const CClipVoice* v = &song.lane(track)->voices[0];
+        ASSERT_EQ(v->state, kClipPlaying) << c.mode;
+        EXPECT_NEAR(v->step, 1.0, 1e-6) << c.mode;
+        e->semitones = c.semitones;
+        e->fine = c.fine;
+        const double before = v->position;
+        song.block();
+        EXPECT_NEAR(v->step, c.want, 1e-6) << c.mode << " " << c.semitones << " " << c.fine;
+        if (c.mode == kStretchNormal) EXPECT_NEAR(v->position - before, 64 * c.want, 1e-6) << c.semitones;
+    }
+}
+
+// A cut clip plays out its last samples at the pitch it has: its event may
+// leave the song before the voice's last block.
+TEST_F(ClipVoices, ACutClipNoLongerReadsItsEvent) {
+    CAudioEvent* e = song.clip(track, 0, memoryFile(ramp(3000), 1920), 3000);
+    song.play();
+    run(1);
+    const CClipVoice* v = &lane()->voices[0];
+    ASSERT_EQ(v->state, kClipPlaying);
+    lane()->advanceVoices(40, false);
+    e->semitones = 12;
+    run(1);
+    EXPECT_NEAR(v->step, 1.0, 1e-9);
+}
+
 TEST_F(ClipVoices, CuttingEndsAVoiceThatManySamplesFromNow) {
     CAudioFile* f = memoryFile(ramp(1000), 1920);
     song.files.push_back(std::unique_ptr<CAudioFile>(f));

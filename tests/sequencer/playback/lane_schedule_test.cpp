@@ -4,6 +4,9 @@
 // block.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "sequencer/model/time_base.h"
 #include "song_fixture.h"
 
 using namespace seqtest;
@@ -272,6 +275,57 @@ TEST_F(LaneSchedule, AutomationFollowsItsPointsEvery32Samples) {
     want.push_back({700, packMidi(0xB0, 74, 32)});
     EXPECT_EQ(*out, want);
     EXPECT_FLOAT_EQ(cc->lastSent, 0.25f);
+}
+
+// A segment takes its mode from the point that starts it and its shape from
+// the point that ends it, as the lanes draw it: a step point holds its value
+// up to a curve point, and a curve point ramps up to a step point. Points at
+// 0 (0.0), 640 (1.0) and 1280 (0.0); played from the start and from inside
+// the first segment.
+TEST(LaneAutomationModes, ASegmentPlaysAsItsFirstPointsModeSaysAndTheLaneDraws) {
+    struct Case {
+        int32_t modeA, modeB;
+        float shapeB;
+        int32_t from;  // song position the playback starts at
+    } cases[] = {
+        {1, 0, 0.0f, 0},   {0, 1, 0.0f, 0},   {1, 1, 0.0f, 0},   {0, 0, 0.5f, 0},
+        {1, 0, 0.0f, 320}, {0, 1, 0.0f, 320}, {0, 0, -0.5f, 320},
+    };
+    const float values[3] = {0.0f, 1.0f, 0.0f};
+    for (const Case& c : cases) {
+        Song song;
+        CTrack* track = song.addTrack(kTrackInstrument);
+        CMidiPart* part = song.midiPart(track, 0, 3840);
+        std::vector<Ev>* out = song.watch(track);
+        song.root->loopOn = 0;
+        song.paramLane(track, 3, kLaneOutputController, 74);
+        song.point(part, 3, 0, values[0], c.modeA);
+        song.point(part, 3, 640, values[1], c.modeB)->shape = c.shapeB;
+        song.point(part, 3, 1280, values[2]);
+        const int32_t modes[2] = {c.modeA, c.modeB};
+        const float shapes[2] = {c.shapeB, 0.0f};
+        auto level = [](float v) { return static_cast<int>(std::floor(v * 127.0f + 0.5f)); };
+        // What the lane draws at tick t of a segment (0 or 1).
+        auto drawn = [&](int seg, double t) {
+            const float frac = static_cast<float>((t - 640.0 * seg) / 640.0);
+            return level(curveValue(modes[seg], values[seg], values[seg + 1], frac, shapes[seg]));
+        };
+        // A slice at s sends the curve's value at its start; the first slice
+        // after a point played restarts its curve, so those send the value
+        // 32 ticks back.
+        std::vector<Ev> want;
+        int last = -1;
+        for (int s = c.from; s <= 1280; s += 32) {
+            const int seg = s / 640;
+            const int v = s % 640 == 0 ? level(values[seg]) : drawn(seg, 640 * seg >= c.from ? s - 32 : s);
+            if (v != last) want.push_back({static_cast<double>(s - c.from), packMidi(0xB0, 74, v)});
+            last = v;
+        }
+        if (c.from > 0) song.seq->setPosition(c.from);
+        song.play();
+        song.blocks(24);
+        EXPECT_EQ(*out, want) << c.modeA << " " << c.modeB << " " << c.shapeB << " from " << c.from;
+    }
 }
 
 TEST_F(LaneSchedule, MutedControllerLaneSendsNothingButKeepsItsPlace) {

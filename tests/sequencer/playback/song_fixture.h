@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,12 @@ struct Ev {
     uint32_t message;
     bool operator==(const Ev& o) const { return time == o.time && message == o.message; }
 };
+// Failures show the time and the message, not the bytes with their padding.
+inline void PrintTo(const Ev& e, std::ostream* os) {
+    char text[48];
+    std::snprintf(text, sizeof text, "{%g, 0x%06X}", e.time, static_cast<unsigned>(e.message));
+    *os << text;
+}
 
 inline uint32_t on(int note, int vel, int ch = 0) { return packMidi(0x90 | ch, note, vel); }
 inline uint32_t off(int note, int vel, int ch = 0) { return packMidi(0x80 | ch, note, vel); }
