@@ -234,6 +234,10 @@ public:
     // The project's stretch wrappers are about to be replaced (a new block
     // size), under the engine guard: every voice lets go of its wrapper.
     virtual void giveBackStretches() {}
+    // Whether a track of this component plays the target (a component, an
+    // output channel or a send): the target's changes while the song
+    // records are then this component's to record.
+    virtual bool playsTarget(CBase* target) { return false; }
 
     // Pins and buffers.
     void allocPinBuffers(int frames);

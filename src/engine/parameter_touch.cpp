@@ -39,12 +39,17 @@ void findMappingOwner(CProject* p, CControllerMapping* m) {
     for (CComp* b : listItems<CComp>(p->buses)) scan(b);
 }
 
-// The component recording the target's automation: the song's sequencer
-// (it finds the track from the target).
-CComp* automationOwner(CProject* p) {
-    for (CComp* c : listItems<CComp>(p->children))
-        if (c->type == compSequencer) return c;
-    return nullptr;
+// The component recording the target's automation: the sequencer whose
+// track plays the target (it finds the track again), else the project's
+// first sequencer.
+CComp* automationOwner(CProject* p, CBase* target) {
+    CComp* first = nullptr;
+    for (CComp* c : listItems<CComp>(p->children)) {
+        if (c->type != compSequencer) continue;
+        if (c->playsTarget(target)) return c;
+        if (!first) first = c;
+    }
+    return first;
 }
 
 }  // namespace
@@ -79,7 +84,7 @@ void CProject::parameterTouched(CBase* object, int index, float value) {
     const bool recordable = object->kind == kindComp || (object->kind == kindAudioPin && object->type == pinTypeChannel) ||
                             (object->kind == kindSend && object->type == sendTypeSend);
     if (!recordable) return;
-    if (CComp* owner = automationOwner(this)) owner->recordAutomation(object, index, value);
+    if (CComp* owner = automationOwner(this, object)) owner->recordAutomation(object, index, value);
 }
 
 CKeyCommand* CProject::findCommand(const CStr& name) {

@@ -387,19 +387,20 @@ void CExportDialog::runExport() {
             exportMessageBox(this, CStr(kRenderCaption), CStr("Could not write file ") + joinPaths(unfinished), 1);
         }
     }
-    // An MP3 export cancelled while it renders encodes nothing and keeps
-    // what it rendered: the one file as the WAV it was made as, under the
-    // rules of a WAV export's.
-    if (cancelledInRender && !mp3Path.isEmpty()) finalPath = job->targetPath + CStr(".wav");
+    // An MP3 export cancelled while it renders, or with nothing to render,
+    // encodes nothing and keeps what it made: the one file as the WAV it
+    // was made as, under the rules of a WAV export's.
+    if ((cancelledInRender || range.empty()) && !mp3Path.isEmpty()) finalPath = job->targetPath + CStr(".wav");
     if (!finalPath.isEmpty() && writer) {
         // The render takes the target's place once whole. One cut short
-        // (Cancel, a full disk) goes there only where no file is lost by it.
-        // A file whose last writes failed is no file at all (a full disk's
-        // is: its header counts what reached the disk).
+        // (Cancel, a full disk), or the header alone of an empty range, goes
+        // there only where no file is lost by it. A file whose last writes
+        // failed is no file at all (a full disk's is: its header counts what
+        // reached the disk).
         const bool whole = rendered && !job->cancelled;
         const bool usable = !writer->writeFailed();
         writer->close();
-        if (usable && !range.empty() && (whole || !fileExists(finalPath))) {
+        if (usable && (whole || !fileExists(finalPath))) {
             if (commitExport(this, renderPath, finalPath)) {
                 writer->path = finalPath;
                 writer->keepFile = 1;
@@ -443,22 +444,13 @@ void CExportDialog::runExport() {
             deleteFile(wav);
             if (encoded && !mp3Path.isEmpty() && !commitExport(this, mp3, mp3Path)) rendered = false;
         }
-    } else if (job->fileType == exportMp3 && !prepared && !cancelledInRender) {
+    } else if (job->fileType == exportMp3 && !prepared && !cancelledInRender && !range.empty()) {
         // Nothing to encode after a failed render: the WAVs made for the
         // encoder go.
         for (CAudioFile* f : distinctWriters(job)) {
             f->keepFile = 0;
             f->close();
             deleteFile(f->path);
-        }
-    }
-    if (range.empty() && !prepared) {
-        // Nothing was rendered into the files made for it: they go, headers
-        // and all (one file per track, the share's).
-        for (CAudioFile* f : distinctWriters(job)) {
-            f->keepFile = 0;
-            f->close();
-            if (!f->path.isEmpty()) deleteFile(f->path);
         }
     }
     if (rendered && !job->cancelled && !prepared && job->multitrack) exportShellOpen(job->folder);

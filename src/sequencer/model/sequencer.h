@@ -119,6 +119,8 @@ public:
     // owns the parameter (playback/automation_recording.cpp).
     void recordAutomation(CBase* target, int index, float value) override;  // 57
     CTrack* automationTrackOf(CBase* target);
+    // A track of this sequencer records the target's automation.
+    bool playsTarget(CBase* target) override;
     // The tempo changes at or after the position, as entries of the
     // buffer: time in ticks from the position, value the tempo in BPM.
     void sendEventsFrom(CMidiBuffer* buffer) override;    // 64

@@ -68,6 +68,8 @@ CTrack* CSequencer::automationTrackOf(CBase* target) {
     return nullptr;
 }
 
+bool CSequencer::playsTarget(CBase* target) { return automationTrackOf(target) != nullptr; }
+
 void CSequencer::recordAutomation(CBase* target, int index, float value) {
     CProgram* program = currentProgram();
     if (!program || !project) return;

@@ -30,6 +30,7 @@
 #include "test_support.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/dock_window.h"
 #include "framework/gui/key_codes.h"
 #include "framework/gui/menu.h"
 #include "instruments/sample_zone.h"
@@ -1543,6 +1544,63 @@ TEST_F(PartEditorCommandsTest, ObjectBarShowsANewSelectionWhileOneOfItsFieldsHas
     EXPECT_EQ(editor->focused, boxes()[1]);
     EXPECT_EQ(velocities(), (std::vector<int>{100, 90}));
     EXPECT_EQ(stepCount(), steps);
+}
+
+// Docked in a frame (a page of the main window) the editor never holds the
+// system focus: the frame's owner does and hands the keys on. A box of its
+// object bar being typed into still edits what is typed, and no key command
+// of the editor runs meanwhile (digits 1 and 2 set the locators).
+TEST_F(PartEditorCommandsTest, ABoxOfADockedEditorsObjectBarEditsWhatIsTypedAndRunsNoCommand) {
+    song.note(midi, 0, 60, 100, 240, true);
+    comp()->editorOptions[kEdOptObjectBar] = 1;
+    CWindow* main = new CWindow(&app, nullptr, windowNoFrame, "Main", 0, 0, 900, 600);
+    main->show(true);
+    CDockWindow* frame = new CDockWindow(main, 0, 0, 900, 600);
+    frame->show(false);
+    main->dockFrame = frame;
+    comp()->setPart(song.lane(keys), midi);
+    editor = new CPartEditor(comp(), &app, frame, windowNoFrame, CStr("Editor"), makeRect(0, 0, 820, 500));
+    comp()->editor = editor;
+    editor->show(true);
+    frame->dockedWindows->add(editor);
+    frame->activeWindow = editor;
+    idle();
+    ASSERT_EQ(getDockWindow(editor), frame);
+    CObjectBarValueBox* velocity = nullptr;
+    for (CControl* c : listItems<CControl>(*editor->objectBar->children))
+        if (!velocity) velocity = dynamic_cast<CObjectBarValueBox*>(c);
+    ASSERT_NE(velocity, nullptr);
+    ASSERT_EQ(velocity->value, 100);
+    const CRect r = velocity->getRectInWindow();
+    const CPoint p = makePoint(r.left + 8, r.top + 8);
+    press(p);
+    release(p);
+    setTestClock(clock += 50);
+    sendMouse(editor, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+    release(p);
+    ASSERT_EQ(editor->focused, velocity);
+    song.seq->setPosition(960);
+    CProgram* program = song.seq->currentProgram();
+    const int32_t left = program->loopStart, right = program->loopEnd;
+    SetFocus(main->hwnd);
+    ASSERT_FALSE(editor->hasFocus());
+    typeText(main, "120");
+    sendKeyDown(main, VK_BACK);
+    typeText(main, "1");
+    EXPECT_STREQ(velocity->text.text(), "121");
+    sendKeyDown(main, VK_RETURN);
+    EXPECT_EQ(midiData2(static_cast<CMidiEvent*>(midi->firstEvent())->message), 121);
+    EXPECT_EQ(program->loopStart, left);
+    EXPECT_EQ(program->loopEnd, right);
+    EXPECT_FALSE(song.root->playing);
+
+    editor->storeRect();
+    delete editor;
+    editor = nullptr;
+    comp()->editor = nullptr;
+    main->dockFrame = nullptr;
+    delete frame;
+    delete main;
 }
 
 // Ctrl+C, Ctrl+V and Ctrl+X reach the part editor that has the focus and

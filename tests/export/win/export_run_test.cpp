@@ -219,17 +219,16 @@ TEST_F(ExportDialogTest, SelectedPartsRenderAloneAndEveryFlagComesBackAlsoAfterA
 
 // The target comes first: the save or folder window is shown before an
 // empty range is found, and one file per track with no track to capture is
-// "Nothing to export". A run that renders nothing leaves no file of its own,
-// and the user's file of the chosen name stays as it was.
-TEST_F(ExportDialogTest, TheTargetIsChosenBeforeAnEmptyRangeIsToldAndNoFileIsLeft) {
-    CRenderJob* j = exportJob();
+// "Nothing to export". The files made for the render stay, a header and no
+// frames, while the user's file of the chosen name stays as it was.
+TEST_F(ExportDialogTest, TheTargetIsChosenBeforeAnEmptyRangeIsToldAndTheFilesMadeForItStay) {
+    CRenderJob* j = nullptr;
     std::vector<std::string> order;
     seams.onSave = [&] { order.push_back("Save as"); };
     seams.onFolder = [&] { order.push_back("Select folder"); };
     seams.onMessage = [&] { order.push_back(seams.messages.back().title + ": " + seams.messages.back().text); };
     const std::string mix = dir + "mix.wav";
     writeExportFile(mix, "the user's old mix");
-    seams.savePath = mix;
     const std::string folder = dir + "tracks\\";
     ASSERT_TRUE(makeFolder(CStr(folder.c_str())));
     seams.folder = folder;
@@ -237,21 +236,28 @@ TEST_F(ExportDialogTest, TheTargetIsChosenBeforeAnEmptyRangeIsToldAndNoFileIsLef
     CPart* drums = nullptr;
     const std::vector<std::string> toldEmpty{"Save as", "Render: Nothing to render"};
     const std::vector<std::string> toldEmptyTracks{"Select folder", "Render: Nothing to render"};
+    const std::vector<std::string> trackWavs{"track_01_Bass.wav", "track_02_Drums.wav"};
     struct {
         const char* what;
         bool parts;  // the song has parts from here on
         int source, multitrack, fileType;
+        const char* saveAs;
         std::vector<std::string> order;
+        std::vector<std::string> made;        // beside the user's mix.wav
+        std::vector<std::string> madeTracks;  // in the chosen folder
     } cases[] = {
-        {"a song with no parts", false, 0, 0, exportWav, toldEmpty},
-        {"no part to capture", false, 0, 1, exportWav, {"Select folder", "Export: Nothing to export"}},
-        {"nothing selected", true, 2, 0, exportWav, toldEmpty},
-        {"locators the wrong way round", true, 1, 0, exportWav, toldEmpty},
-        {"a new file", true, 1, 0, exportWav, toldEmpty},
-        {"MP3", true, 1, 0, exportMp3, toldEmpty},
-        {"one file per track", true, 1, 1, exportWav, toldEmptyTracks},
-        {"one AIFF per track", true, 1, 1, exportAiff, toldEmptyTracks},
-        {"one MP3 per track", true, 1, 1, exportMp3, toldEmptyTracks},
+        {"a song with no parts", false, 0, 0, exportWav, "mix.wav", toldEmpty, {}, {}},
+        {"no part to capture", false, 0, 1, exportWav, "", {"Select folder", "Export: Nothing to export"}, {}, {}},
+        {"nothing selected", true, 2, 0, exportWav, "mix.wav", toldEmpty, {}, {}},
+        {"locators the wrong way round", true, 1, 0, exportWav, "mix.wav", toldEmpty, {}, {}},
+        {"a new file", true, 1, 0, exportWav, "new.wav", toldEmpty, {"new.wav"}, {}},
+        {"a new AIFF", true, 1, 0, exportAiff, "new.aif", toldEmpty, {"new.aif"}, {}},
+        {"MP3 beside the user's WAV", true, 1, 0, exportMp3, "mix.mp3", toldEmpty, {}, {}},
+        {"a new MP3: the WAV it is made from", true, 1, 0, exportMp3, "new.mp3", toldEmpty, {"new.wav"}, {}},
+        {"one file per track", true, 1, 1, exportWav, "", toldEmptyTracks, {}, trackWavs},
+        {"one AIFF per track", true, 1, 1, exportAiff, "", toldEmptyTracks, {},
+         {"track_01_Bass.aif", "track_02_Drums.aif"}},
+        {"one MP3 per track", true, 1, 1, exportMp3, "", toldEmptyTracks, {}, trackWavs},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,22 +269,43 @@ TEST_F(ExportDialogTest, TheTargetIsChosenBeforeAnEmptyRangeIsToldAndNoFileIsLef
         }
         order.clear();
         seams.messages.clear();
+        // A new job each time, as the export command makes it.
+        j = exportJob();
+        j->sampleRate = 48000;
+        j->channelCount = 1;
         j->source = c.source;
         j->multitrack = c.multitrack;
         j->fileType = c.fileType;
-        seams.savePath = std::string(c.what) == "a new file" ? dir + "new.wav" : mix;
-        // The Audio Out again after a run that captured the tracks.
-        j->channels.clear();
-        j->channels.add(out->firstOutputChannel());
+        seams.savePath = dir + c.saveAs;
         EXPECT_FALSE(run("Export Project"));
         releaseWriters();
         EXPECT_EQ(order, c.order);
-        EXPECT_EQ(exportFolderFiles(dir), std::vector<std::string>{"mix.wav"});
+        std::vector<std::string> inDir = c.made;
+        inDir.push_back("mix.wav");
+        std::sort(inDir.begin(), inDir.end());
+        EXPECT_EQ(exportFolderFiles(dir), inDir);
         EXPECT_EQ(exportFileText(mix), "the user's old mix");
-        EXPECT_EQ(exportFolderFiles(folder), std::vector<std::string>());
+        EXPECT_EQ(exportFolderFiles(folder), c.madeTracks);
         EXPECT_TRUE(seams.opened.empty());
         if (drums) {
             EXPECT_EQ(drums->flags, 0);
+        }
+        // Each a whole file of the chosen format without frames; gone
+        // before the next case.
+        std::vector<std::string> paths;
+        for (const std::string& f : c.made) paths.push_back(dir + f);
+        for (const std::string& f : c.madeTracks) paths.push_back(folder + f);
+        for (const std::string& path : paths) {
+            SCOPED_TRACE(path);
+            {
+                CAudioFile f;
+                ASSERT_TRUE(f.open(CStr(path.c_str())));
+                EXPECT_EQ(f.frameCount, 0);
+                EXPECT_EQ(f.sampleRate, 48000.0f);
+                EXPECT_EQ(f.channels, 1);
+            }
+            EXPECT_EQ(exportFileText(path).substr(0, 4), path.substr(path.size() - 4) == ".aif" ? "FORM" : "RIFF");
+            EXPECT_TRUE(deleteFile(CStr(path.c_str())));
         }
     }
     j->multitrack = 0;

@@ -384,6 +384,27 @@ TEST_F(SharePages, AShareRendersSoundcloudExportWavInTheTemporaryFolderAndLeaves
     }
 }
 
+// A share with nothing to render leaves the file it made for the render in
+// the temporary folder, a header and no frames, and uploads nothing; an
+// earlier share's file went first.
+TEST_F(SharePages, AShareWithNothingToRenderLeavesItsEmptyFileInTheTemporaryFolder) {
+    audioTrack("Silent");
+    exportJob();
+    job->sampleRate = 48000;
+    settings->write("[scloud]\nconnected=1\n");
+    const std::string wav = shareRenderFile(".wav");
+    testZipWrite(wav, "an earlier share's file");
+    set("reset", "");
+    EXPECT_FALSE(shareUploadAndClose());
+    EXPECT_EQ((std::vector<std::string>{"Render: Nothing to render"}), messageTexts());
+    EXPECT_EQ(std::string::npos, callLog().find("sendFile"));
+    releaseWriters();
+    CAudioFile back;
+    ASSERT_TRUE(back.open(CStr(wav.c_str())));
+    EXPECT_EQ(0, back.frameCount);
+    EXPECT_EQ(48000.0f, back.sampleRate);
+}
+
 // Return and space on the connected share page act as "Upload"; a space
 // typed into the track name is the name's.
 TEST_F(SharePages, ReturnAndSpaceUploadAndASpaceTypedIntoTheNameStaysThere) {

@@ -461,6 +461,59 @@ TEST_F(Recording, ChannelAndSendChangesWhileRecordingAreAutomationOfTheirTrack) 
     delete fed;
 }
 
+// A change while recording goes to the sequencer whose track plays its
+// target: with a second sequencer (one added on the Modular page), the
+// fader of its audio track and of the synthesizer its instrument track
+// plays are automation of those tracks, and the first sequencer's armed
+// tracks get none of it.
+TEST_F(Recording, ChangesGoToTheSequencerWhoseTrackPlaysTheirTarget) {
+    track = addSelected(kTrackInstrument);
+    CTrack* ownAudio = addSelected(kTrackAudio);
+    song.program()->loopOn = 0;
+    CSequencer* second = new CSequencer(song.root);
+    second->createPorts();
+    song.root->children.add(second);
+    auto addSecond = [&](int32_t type) {
+        CTrack* t = second->linkTrack(type, nullptr, -1)->track;
+        t->flags |= kTrackSelected;
+        return t;
+    };
+    CTrack* voice = addSecond(kTrackAudio);
+    CTrack* keys = addSecond(kTrackInstrument);
+    second->currentProgram()->loopOn = 0;
+    CSynth* fed = new CSynth(song.root);
+    fed->createPins();
+    fed->midiCables.add(fed->newMidiCable(fed, keys->firstMidiOutput(), fed->firstMidiInput()));
+    song.root->children.add(fed);
+    second->startRecording(kRecordArm);
+    startAt(0);
+    ASSERT_TRUE(voice->armed.load());
+    ASSERT_TRUE(keys->armed.load());
+    struct {
+        const char* what;
+        CChannel* fader;
+        CTrack* recorder;
+    } cases[] = {
+        {"the second sequencer's audio track", voice->firstOutputChannel(), voice},
+        {"the synthesizer its instrument track plays", fed->firstOutputChannel(), keys},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.fader, nullptr);
+        song.root->parameterTouched(c.fader, 0, 0.25f);
+        ASSERT_EQ(c.recorder->controllerLanes.count, 1);
+        EXPECT_EQ(reinterpret_cast<CBase*>(static_cast<const CControllerLane*>(c.recorder->controllerLanes.getAt(0))->target),
+                  c.fader);
+    }
+    EXPECT_EQ(track->controllerLanes.count, 0);
+    EXPECT_EQ(ownAudio->controllerLanes.count, 0);
+    finish();
+    song.root->children.remove(fed);
+    delete fed;
+    song.root->children.remove(second);
+    delete second;
+}
+
 TEST_F(Recording, UndoTakesTheRecordedPartAwayAndRedoBringsItBack) {
     track = addSelected(kTrackInstrument);
     song.program()->loopOn = 0;

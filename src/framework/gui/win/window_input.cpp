@@ -178,6 +178,12 @@ void CWindow::captureLost() {
 
 bool CWindow::keyDown(int key, int modifiers) {
     bool had = hasFocus();
+    // A docked window never holds the system focus (its frame's owner does
+    // and hands the keys on): it has the keys while it is the frame's
+    // active window, so a field of it being typed into gets them first.
+    if (!had)
+        if (CDockWindow* frame = getDockWindow(this))
+            had = frame->activeWindow == this && hasKeyboardFocus(this);
     if (key == 0 && (modifiers & modAlt)) {
         if (!altDown) altAlone = true;
         altDown = true;

@@ -80,7 +80,7 @@ void CImageListEditor::timer() {
         if (row * thumbHeight - position >= area->height) break;
         CLookImage* image = imageAt(row);
         if (madeThumbnail(image, &unused)) continue;
-        thumbnail(image, area->width - 2 * kThumbInset, thumbHeight - 2 * kThumbInset);
+        thumbnail(image, thumbHeight - 2 * kThumbInset);
         area->repaint();
         break;
     }
@@ -145,17 +145,19 @@ CLookImage* CImageListEditor::imageAt(int row) const {
     return static_cast<CLookImage*>(look->images.getAt(row));
 }
 
-CBitmap* CImageListEditor::thumbnail(CLookImage* image, int maxWidth, int maxHeight) {
+CBitmap* CImageListEditor::thumbnail(CLookImage* image, int maxHeight) {
     for (const CThumb& t : thumbs)
         if (t.image == image) return t.bitmap;
     CBitmap* bitmap = nullptr;
     CLookThumbnailDecoder png;
     png.rowLimit = maxHeight;
-    if (image->kind == 1 && maxWidth > 0 && maxHeight > 0 && image->bytes.getSize() > 0 &&
+    if (image->kind == 1 && maxHeight > 0 && image->bytes.getSize() > 0 &&
         png.readChunks(image->bytes.buffer, image->bytes.getSize()) == 1 && png.pixels && png.pixelWidth > 0) {
-        // Only what a row shows, and only the rows it shows decoded: a large
-        // picture costs neither its whole decoding nor a bitmap of its size.
-        const int w = minInt(png.pixelWidth, maxWidth), h = minInt(png.pixelHeight, maxHeight);
+        // The picture's whole width, as the window may grow wider (the paint
+        // clips it to the row); only the rows a row can show are decoded,
+        // so a tall filmstrip costs neither its whole decoding nor a bitmap
+        // of its height.
+        const int w = png.pixelWidth, h = minInt(png.pixelHeight, maxHeight);
         bitmap = new CBitmap(w, h, 32);
         GdiFlush();
         const Color back = lookWinBkgnd.fillColor;

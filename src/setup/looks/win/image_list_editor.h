@@ -41,8 +41,9 @@ public:
     // The image of a row, or none.
     CLookImage* imageAt(int row) const;
     // The row's thumbnail: the picture blended onto the area's background,
-    // as much of it as a row shows; made once per image.
-    CBitmap* thumbnail(CLookImage* image, int maxWidth, int maxHeight);
+    // its whole width and at most maxHeight of its rows; made once per
+    // image, and clipped to the row when painted.
+    CBitmap* thumbnail(CLookImage* image, int maxHeight);
     // The thumbnail when it was made already; none otherwise.
     bool madeThumbnail(CLookImage* image, CBitmap** bitmap) const;
     // Rows in sight whose thumbnails are still to be made.

@@ -10,6 +10,7 @@
 #include "framework/gui/divider.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/look.h"
+#include "framework/gui/look_elements.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/message_box.h"
 #include "framework/gui/view_look_elements.h"
@@ -699,17 +700,17 @@ TEST_F(ImageListEditorTest, AThumbnailHoldsOnlyWhatARowShows) {
     CLookImage* knob = addImage("looks/knob_48x1440.png");
     CLookImage* wide = addImage("looks/wide_100x40.png");
     CImageListEditor* w = make(named("transporter"));
-    CBitmap* k = w->thumbnail(knob, 232, 88);
+    CBitmap* k = w->thumbnail(knob, 88);
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->width, 48);
     EXPECT_EQ(k->height, 88);
     EXPECT_EQ(pixelAt(*k, 10, 0), rgbColor(255, 165, 0));  // the gradient's top
-    CBitmap* o = w->thumbnail(wide, 232, 88);
+    CBitmap* o = w->thumbnail(wide, 88);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->width, 100);
     EXPECT_EQ(o->height, 40);
     EXPECT_EQ(pixelAt(*o, 99, 39), rgbColor(255, 165, 0));
-    EXPECT_EQ(w->thumbnail(wide, 232, 88), o);  // made once
+    EXPECT_EQ(w->thumbnail(wide, 88), o);  // made once
 
     // A window opened on images not seen yet shows at once and makes the
     // thumbnails in sight afterwards, one a timer tick.
@@ -723,4 +724,30 @@ TEST_F(ImageListEditorTest, AThumbnailHoldsOnlyWhatARowShows) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->width, 130);
     saveScreenshot(fresh, "looks_image_list");
+}
+
+// A picture wider than the rows keeps its whole width: a wider window shows
+// more of it, always clipped 4 pixels inside the row's right edge.
+TEST_F(ImageListEditorTest, AWiderWindowShowsMoreOfAWidePicture) {
+    addImage("looks/wide_100x40.png");  // row 0, selected and framed
+    addImage("looks/wide_600x40.png");  // orange, blue from its column 300 on
+    CImageListEditor* w = make(named("transporter"));
+    for (int i = 0; i < 50 && w->missingThumbnails() > 0; ++i) tick();
+    ASSERT_EQ(w->missingThumbnails(), 0);
+    const Color orange = rgbColor(255, 165, 0), blue = rgbColor(32, 80, 160);
+    for (int width : {256, 500, 800}) {
+        SCOPED_TRACE(width);
+        w->setSize(width, 512);
+        pumpPending();
+        w->repaint();
+        pumpPending();
+        const CPoint a = w->controlOrigin(w->area);
+        const int shown = std::min(600, w->area->width - 8);  // picture columns the row shows
+        const int left = a.x + 4, y = a.y + 96 + 4 + 20;      // row 1's picture, halfway down
+        std::unique_ptr<CBitmap> screen(captureWindow(w));
+        EXPECT_EQ(pixelAt(*screen, left, y), orange);
+        EXPECT_EQ(pixelAt(*screen, left + shown - 1, y), shown > 300 ? blue : orange);
+        EXPECT_EQ(pixelAt(*screen, left + shown, y), lookWinBkgnd.fillColor);
+        if (width == 500) saveScreenshot(w, "image_list_wide_picture");
+    }
 }
