@@ -142,6 +142,10 @@ void CMixerWindow::idle() {
         return true;
     };
     paintedLastIdle = 0;
+    // A program step raises the rebuild bit with the program bit: the
+    // index a deletion left past the end goes to the new last program
+    // before the rebuild, which would otherwise make a fresh one.
+    if (page->changeFlags.load() & changeProgram) clampMixerProgram(page);
     // Each rebuild lays the window out again (its scroll ranges).
     if (visible) {
         if (take(changeStructure)) strips->rebuild();

@@ -766,6 +766,67 @@ TEST_F(MixerTest, ARightClickOnTheProgramSelectorOpensTheProgramMenu) {
     EXPECT_STREQ(project->undoName().text(), "Show/hide");
 }
 
+// "Delete" from the program menu of the shown window: the next idle leaves
+// the other programs, the deleted one's successor (or the new last one)
+// current, and no fresh default unless the only program went.
+TEST_F(MixerTest, DeletingAProgramFromTheMenuLeavesTheOthersAndSelectsItsNeighbour) {
+    open();
+    struct Case {
+        std::vector<const char*> names;
+        int current;
+        const char* left;  // the programs' names after the idle
+        int selected;
+    } cases[] = {
+        {{"a", "b", "c"}, 2, "a|b", 1},
+        {{"a", "b", "c"}, 1, "a|c", 1},
+        {{"only"}, 0, "program", 0},
+    };
+    for (const Case& k : cases) {
+        page->clear();
+        for (const char* n : k.names) page->addProgram()->setName(CStr(n));
+        page->currentProgramIndex = k.current;
+        page->raiseChange(changeProgram);
+        idle();
+        CWhenReady pick(
+            &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
+            [&] {
+                CMenu* menu = dynamic_cast<CMenu*>(shownPopup(&app));
+                CMenuItem* del = menu->itemAt(2);
+                if (del && del->text == CStr("Delete"))
+                    menu->activate(del, true);
+                else
+                    menu->close();
+            },
+            [&] {
+                if (CWindow* w = shownPopup(&app)) w->close();
+            });
+        const CPoint o = window->controlOrigin(window->selector);
+        sendMouse(window, WM_RBUTTONDOWN, o.x + 60, o.y + 8, MK_RBUTTON);
+        sendMouse(window, WM_RBUTTONUP, o.x + 60, o.y + 8, 0);
+        pumpPending();
+        ASSERT_TRUE(pick.done);
+        EXPECT_STREQ(project->undoName().text(), "Delete Program");
+        // The same after the step is undone and done again.
+        for (const char* pass : {"deleted", "redone"}) {
+            if (std::string(pass) == "redone") {
+                project->undo();
+                idle();
+                ASSERT_EQ(page->programs.count, static_cast<int>(k.names.size()));
+                project->redo();
+            }
+            idle();
+            idle();
+            std::string names;
+            for (int i = 0; i < page->programs.count; ++i)
+                names += std::string(i ? "|" : "") + page->programAt(i)->getName().text();
+            EXPECT_EQ(names, k.left) << pass << ", " << k.names.size() << " programs, deleting " << k.current;
+            EXPECT_EQ(page->currentProgramIndex, k.selected) << pass << ", " << names;
+            EXPECT_EQ(window->selector->selected, k.selected) << pass << ", " << names;
+            EXPECT_EQ(window->selector->virtualCount, page->programs.count) << pass << ", " << names;
+        }
+    }
+}
+
 // A pan box dragged shows the channel's new pan at once (its bar right of
 // the centre), not only after the next refresh.
 TEST_F(MixerTest, ADraggedPanBoxShowsTheNewPanAtOnce) {
