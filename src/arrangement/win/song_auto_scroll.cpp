@@ -22,7 +22,9 @@ constexpr int32_t kDragComponent = 1, kDragOtherKind = 5;
 }  // namespace
 
 void CSongView::autoScrollTrackList() {
-    if (!app || !pressed || !(app->isDraggingType(kDragComponent, 0) || app->isDraggingType(kDragOtherKind, 0)))
+    // The drag may come from another window (the browser's components):
+    // this window then holds no pressed control, yet its list scrolls.
+    if (!app || !visible || !(app->isDraggingType(kDragComponent, 0) || app->isDraggingType(kDragOtherKind, 0)))
         return;
     const CPoint mouse = cursorPosition();
     const CPoint at = getPosition(false);
@@ -35,8 +37,10 @@ void CSongView::autoScrollTrackList() {
     trackList->scrollY = vScroll->position;
     vScroll->repaint();
     grid->repaint();
-    const CRect p = pressed->getRectInWindow();
-    pressed->mouseMove(mouse.x - at.x - p.left, mouse.y - at.y - p.top, kMouseLeft);
+    if (pressed) {
+        const CRect p = pressed->getRectInWindow();
+        pressed->mouseMove(mouse.x - at.x - p.left, mouse.y - at.y - p.top, kMouseLeft);
+    }
     trackList->repaint();
 }
 
