@@ -10,6 +10,7 @@
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/sequencer.h"
+#include "sequencer/model/song_change_panels.h"
 #include "sequencer/model/track.h"
 
 namespace {
@@ -46,7 +47,10 @@ void CSongView::autoScrollTrackList() {
 
 void CSongView::autoScroll() {
     autoScrollTrackList();
-    const bool onRuler = pressed && pressed == timeRuler;
+    // A locator range on the ruler and a change dragged in the time
+    // signature row (both kind 14) scroll only sideways.
+    const bool onStrip = pressed && timeSigPanel->isListWidget(pressed);
+    const bool onRuler = pressed && (pressed == timeRuler || onStrip);
     if (!pressed || (pressed != grid && !onRuler)) return;
     CAutoScrollInput in;
     in.onRuler = onRuler;
@@ -89,4 +93,9 @@ void CSongView::autoScroll() {
         grid->repaint();
     }
     if (s.dx || s.dy) grid->mouseMove(in.mx, in.my, kMouseLeft);
+    // The row's change follows its own moves: it goes on with the view.
+    if (s.dx && onStrip) {
+        const CRect r = pressed->getRectInWindow();
+        pressed->mouseMove(mouse.x - at.x - r.left, mouse.y - at.y - r.top, kMouseLeft);
+    }
 }
