@@ -10,6 +10,7 @@
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/sequencer.h"
+#include "sequencer/model/song_change_panels.h"
 #include "sequencer/model/track.h"
 
 namespace {
@@ -22,7 +23,9 @@ constexpr int32_t kDragComponent = 1, kDragOtherKind = 5;
 }  // namespace
 
 void CSongView::autoScrollTrackList() {
-    if (!app || !pressed || !(app->isDraggingType(kDragComponent, 0) || app->isDraggingType(kDragOtherKind, 0)))
+    // The drag may come from another window (the browser's components):
+    // this window then holds no pressed control, yet its list scrolls.
+    if (!app || !visible || !(app->isDraggingType(kDragComponent, 0) || app->isDraggingType(kDragOtherKind, 0)))
         return;
     const CPoint mouse = cursorPosition();
     const CPoint at = getPosition(false);
@@ -35,14 +38,19 @@ void CSongView::autoScrollTrackList() {
     trackList->scrollY = vScroll->position;
     vScroll->repaint();
     grid->repaint();
-    const CRect p = pressed->getRectInWindow();
-    pressed->mouseMove(mouse.x - at.x - p.left, mouse.y - at.y - p.top, kMouseLeft);
+    if (pressed) {
+        const CRect p = pressed->getRectInWindow();
+        pressed->mouseMove(mouse.x - at.x - p.left, mouse.y - at.y - p.top, kMouseLeft);
+    }
     trackList->repaint();
 }
 
 void CSongView::autoScroll() {
     autoScrollTrackList();
-    const bool onRuler = pressed && pressed == timeRuler;
+    // A locator range on the ruler and a change dragged in the time
+    // signature row (both kind 14) scroll only sideways.
+    const bool onStrip = pressed && timeSigPanel->isListWidget(pressed);
+    const bool onRuler = pressed && (pressed == timeRuler || onStrip);
     if (!pressed || (pressed != grid && !onRuler)) return;
     CAutoScrollInput in;
     in.onRuler = onRuler;
@@ -85,4 +93,9 @@ void CSongView::autoScroll() {
         grid->repaint();
     }
     if (s.dx || s.dy) grid->mouseMove(in.mx, in.my, kMouseLeft);
+    // The row's change follows its own moves: it goes on with the view.
+    if (s.dx && onStrip) {
+        const CRect r = pressed->getRectInWindow();
+        pressed->mouseMove(mouse.x - at.x - r.left, mouse.y - at.y - r.top, kMouseLeft);
+    }
 }

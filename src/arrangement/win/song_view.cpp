@@ -122,6 +122,8 @@ CSongView::CSongView(CSequencer* seq, CApp* app, CWindow* parent, int32_t flags,
     stripBar->objectBar = objectBar;
     timeSigPanel = new CTimeSigPanel(this);
     timeSigPanel->build(seq, seq->editState);
+    // A change dragged past the grid scrolls the view until it is let go.
+    if (timeSigPanel->strip) timeSigPanel->strip->onMouseUp = new CMouseDelegate(this, &CSongView::stopAutoScroll);
     markerPanel = new CMarkerPanel(this, seq, seq->editState);
     tempoPanel = new CTempoPanel(this);
     tempoPanel->build(seq, seq->editState);

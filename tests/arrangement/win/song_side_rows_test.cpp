@@ -158,6 +158,59 @@ TEST_F(SongSideRowsTest, ANoteDraggedBelowItsOpenTrackScrollsTheNoteViewEachIdle
     EXPECT_EQ(nullptr, view->autoScrollPart);
 }
 
+// A locator range dragged on the ruler and a time-signature change dragged
+// in its row, both held past the grid's right edge: the horizontal bar
+// repeats to the right each idle, and stops when the button is let go.
+TEST_F(SongSideRowsTest, RulerAndTimeSignatureDragsPastTheGridScrollItAndStopOnRelease) {
+    song.part<CMidiPart>(song.addTrack(kTrackInstrument), 0, 20 * 3840);
+    CTimeSigPart* change = new CTimeSigPart;
+    change->start = 3840;
+    change->numerator = 3;
+    change->denominator = 4;
+    song.seq->currentProgram()->timeSigs.add(change);
+    song.seq->options[kOptTimeSigTrack] = 1;
+    open();
+    song.seq->editState->zoom = 64.0f;  // 3840 ticks at 256 pixels
+    const CRect grid = view->grid->getRectInWindow();
+    struct Case {
+        const char* what;
+        CControl* pressed;
+        int32_t x;      // of the press, from the control's left
+        int32_t moveX;  // a first move that starts the drag
+    } cases[] = {
+        {"locator range on the ruler", view->timeRuler, 100, 160},
+        {"time-signature change", view->timeSigPanel->strip, 256 + 3, 256 + 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->hScroll->setPosition(0);
+        view->onHScroll(view->hScroll);
+        const CRect r = c.pressed->getRectInWindow();
+        const int32_t y = (r.top + r.bottom) / 2;
+        sendMouse(view, WM_LBUTTONDOWN, r.left + c.x, y, MK_LBUTTON);
+        ASSERT_EQ(c.pressed, view->pressed);
+        sendMouse(view, WM_MOUSEMOVE, r.left + c.moveX, y, MK_LBUTTON);
+        ASSERT_EQ(kEditLocators, song.seq->editState->dragKind);
+        const int32_t outside = grid.right + 30;
+        sendMouse(view, WM_MOUSEMOVE, outside, y, MK_LBUTTON);
+        // What the drag reaches goes on with the view as it scrolls, the
+        // mouse held still: the range's end, the change's start.
+        CChangeStrip* strip = view->timeSigPanel->strip;
+        auto reach = [&] {
+            return c.pressed == strip ? strip->drag.currentStart : song.seq->editState->currentPoint.x;
+        };
+        const int32_t before = reach();
+        view->hScroll->setPosition(128);
+        view->onHScroll(view->hScroll);
+        song.seq->idle();
+        EXPECT_EQ(scrollPageForward, view->hScroll->repeatKind);
+        EXPECT_GT(reach(), before);
+        sendMouse(view, WM_LBUTTONUP, outside, y, 0);
+        EXPECT_EQ(scrollNone, view->hScroll->repeatKind);
+        pumpPending();
+    }
+}
+
 TEST_F(SongSideRowsTest, TheFloatingWindowHasItsOwnMenuBarAndStoresItsOtherWindowsOpenFlags) {
     registerTrackWindow();
     CTrack* drums = song.addTrack(kTrackDrum);

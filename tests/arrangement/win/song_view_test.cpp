@@ -1195,22 +1195,57 @@ TEST_F(SongViewTest, FilesOverAnOpenDrumTrackMarkThePadRowInRed) {
     EXPECT_NE(red, pixel(inRow(row, 50, 123)));
 }
 
-TEST_F(SongViewTest, ATrackDraggedBelowTheTrackListScrollsIt) {
+// A component held below the track list scrolls it each idle, whether the
+// drag began on one of its rows or in another window (the browser's
+// components), where this window holds no pressed control.
+TEST_F(SongViewTest, AComponentDraggedBelowTheTrackListScrollsIt) {
     for (int i = 0; i < 20; ++i) song.addTrack(kTrackInstrument);
     open(700, 360);
     idle();
-    const int32_t v0 = view->vScroll->position;
-    CTrackRow* row = rowOf(song.seq->trackAt(2));
-    const CPoint p = inRow(row, 100, 10);
-    press(p);
-    sendMouse(view, WM_MOUSEMOVE, p.x, p.y + 12, MK_LBUTTON);  // the drag starts
-    ASSERT_TRUE(app.isDraggingType(1, 0));
     const CRect list = view->trackList->getRectInWindow();
-    sendMouse(view, WM_MOUSEMOVE, p.x, list.bottom + 20, MK_LBUTTON);
-    song.seq->idle();
-    EXPECT_EQ(v0 + 16, view->vScroll->position);
-    EXPECT_EQ(view->vScroll->position, view->trackList->scrollY);
-    release(makePoint(p.x, list.bottom + 20));
+    const CPoint below = makePoint(list.left + 100, list.bottom + 20);
+    struct Case {
+        const char* from;
+        bool otherWindow;
+    } cases[] = {{"a row of the track list", false}, {"another window", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        view->vScroll->setPosition(0);
+        view->onScroll(view->vScroll);
+        CWindow* other = nullptr;
+        if (c.otherWindow) {
+            other = new CWindow(&app, nullptr, windowCaption, CStr("Browser"), 760, 30, 200, 200);
+            other->show(false);
+            pumpPending();
+            sendMouse(other, WM_LBUTTONDOWN, 50, 50, MK_LBUTTON);
+            app.beginDrag(other->pressed ? other->pressed : other);
+            CDropItem* item = new CDropItem;
+            item->object = song.seq->trackAt(5);  // a component
+            item->name = "Piano";
+            app.dragItems()->add(item);
+            ASSERT_EQ(nullptr, view->pressed);
+        } else {
+            const CPoint p = inRow(rowOf(song.seq->trackAt(2)), 100, 10);
+            press(p);
+            sendMouse(view, WM_MOUSEMOVE, p.x, p.y + 12, MK_LBUTTON);  // the drag starts
+        }
+        ASSERT_TRUE(app.isDraggingType(1, 0));
+        const CPoint at = view->getPosition(false);
+        SetCursorPos(at.x + below.x, at.y + below.y);
+        if (!c.otherWindow) sendMouse(view, WM_MOUSEMOVE, below.x, below.y, MK_LBUTTON);
+        song.seq->idle();
+        EXPECT_EQ(16, view->vScroll->position);
+        EXPECT_EQ(view->vScroll->position, view->trackList->scrollY);
+        // Let go without dropping anything.
+        app.endDrag();
+        if (other) {
+            sendMouse(other, WM_LBUTTONUP, 50, 50, 0);
+            delete other;
+        } else {
+            release(below);
+        }
+        pumpPending();
+    }
 }
 
 TEST_F(SongViewTest, GridDragsPartsAcrossLanesAndAltRightClickSplits) {

@@ -148,8 +148,11 @@ void CChangeStrip::mouseMove(int mx, int my, int buttons) {
 }
 
 void CChangeStrip::mouseUp(int mx, int my, int buttons) {
-    if (!drag.active()) return;
-    drag.release();
-    if (scale) scale->endDrag();
-    repaint();
+    if (drag.active()) {
+        drag.release();
+        if (scale) scale->endDrag();
+        repaint();
+    }
+    // The host's release handler (the song view stops its auto-scroll).
+    CControl::mouseUp(mx, my, buttons);
 }
