@@ -160,6 +160,7 @@ void CSequencer::applyAudioFunction(int function) {
     CUndoAction* step = project->beginUndoStep(CStr("Edit"), this, 0x80 | 0x400000);
     step->label = audioFunctionName(function);
     CLane* failedLane = nullptr;
+    bool failed = false;
     for (const CLanePart& lp : selectedClips(this)) {
         if (lp.lane == failedLane) continue;
         CPart* part = lp.part;
@@ -184,6 +185,7 @@ void CSequencer::applyAudioFunction(int function) {
             delete copy;
             showWaitCursor(false);
             failedLane = lp.lane;
+            failed = true;
             continue;
         }
         out->keepFile = 1;
@@ -226,6 +228,9 @@ void CSequencer::applyAudioFunction(int function) {
         showWaitCursor(false);
     }
     project->commitUndoStep(step, false);
+    // Told once for the command: the clips that could not be written stay
+    // as they were, those written before stay in the step.
+    if (failed) showMessage(audioFunctionName(function), CStr("Could not write a new audio file"));
 }
 
 void CSequencer::showWaitCursor(bool wait) {

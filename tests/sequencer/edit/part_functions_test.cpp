@@ -324,6 +324,34 @@ TEST_F(AudioFunctions, CutThroughAGhostPutsAPieceOfItsOwnOnTheClipboard) {
     EXPECT_EQ(e->regionEnd, 2999);
 }
 
+// A saved project whose audio folder cannot be made (a file holds its
+// name): the function says so once, leaves the clip as it was and still
+// runs once the folder can be made.
+TEST_F(AudioFunctions, AFileThatCannotBeMadeIsReportedAndTheClipKept) {
+    seqtest::SongMessages caught;
+    CAudioPart* p = clipPart(std::vector<int16_t>(2000, 100));
+    // A second lane fails too: still one message for the command.
+    CAudioPart* q = song.audioPart(song.addTrack(kTrackAudio), 0, song.wav("other.wav", std::vector<int16_t>(500, 200)));
+    q->flags |= kPartSelected;
+    CAudioFile* before = static_cast<CAudioEvent*>(p->firstEvent())->sample;
+    CAudioFile* beforeQ = static_cast<CAudioEvent*>(q->firstEvent())->sample;
+    const std::string project = song.writeWav("song.qv", {0});
+    const std::string blocker = song.writeWav("taken", {0});
+    song.root->projectPath = CStr(project.c_str());
+    song.root->setAudioFolderName(CStr("taken"));
+    song.seq->applyAudioFunction(0);
+    EXPECT_EQ(static_cast<CAudioEvent*>(p->firstEvent())->sample, before);
+    EXPECT_EQ(static_cast<CAudioEvent*>(q->firstEvent())->sample, beforeQ);
+    ASSERT_EQ(caught.messages.size(), 1u);
+    EXPECT_EQ(caught.messages[0].caption, "Normalize");
+    EXPECT_EQ(caught.messages[0].text, "Could not write a new audio file");
+
+    std::remove(blocker.c_str());
+    song.seq->applyAudioFunction(0);
+    EXPECT_NE(static_cast<CAudioEvent*>(p->firstEvent())->sample, before);
+    EXPECT_EQ(caught.messages.size(), 1u);
+}
+
 TEST(Flatten, AMultiClipPartBecomesOneRenderedFile) {
     seqtest::SongMessages caught;
     seqtest::RenderSong render(1.0f);

@@ -285,7 +285,7 @@ int blockedFolderEntries(const std::string& folder) {
 
 // A saved song whose audio folder cannot be made (a file holds its name)
 // renders nothing: each command that would write a new file says so in
-// its own words (a sample function passes over the part), and no file
+// its own words (a sample function leaves the part as it was), and no file
 // lands in the temporary folder, whose path the save would write into the
 // song.
 TEST(BlockedAudioFolder, ASavedSongWhoseAudioFolderCannotBeMadeMakesNoFileElsewhere) {
@@ -326,7 +326,7 @@ TEST(BlockedAudioFolder, ASavedSongWhoseAudioFolderCannotBeMadeMakesNoFileElsewh
              selectClip(r, 0);
              r.song.seq->applyAudioFunction(0);
          },
-         "", ""},
+         "Normalize", "Could not write a new audio file"},
     };
     KitSource kit;
     for (const Case& c : cases) {
