@@ -19,6 +19,7 @@
 #include "engine/dsp.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/combo_box.h"
@@ -497,6 +498,61 @@ TEST_F(SynthEditorTest, SoundFontDropReplacesEveryProgramAndUndoBringsThemBack) 
     ASSERT_EQ(synth->programs.count, 2);
     EXPECT_EQ(synth->programName(0), "program");
     EXPECT_EQ(synth->programName(1), "mine");
+}
+
+// Files dropped together are taken in their order: a sample dropped after
+// a sound file or a SoundFont joins the program that file left current and
+// becomes its current sound; undone, the sample leaves, then the old
+// program comes back.
+TEST_F(SynthEditorTest, ASampleDroppedAfterAProgramFileJoinsTheProgramItLeftCurrent) {
+    using namespace sf2test;
+    const std::string qvs = dir + "saved.qvs";
+    {
+        CSynthProgram* saved = synth->createDefaultProgram();
+        saved->name = "saved";
+        CFileStream out(qvs.c_str(), 1);
+        synth->writeProgramFile(&out, saved);
+        ASSERT_TRUE(out.close());
+        delete saved;
+    }
+    Sample sine;
+    sine.name = "sine";
+    sine.frames = sineCycles(100, 20);
+    Bank b;
+    b.samples.push_back(sine);
+    b.instruments.push_back(Instrument{"inst", {Zone{Gen{kSampleId, 0}}}});
+    b.presets.push_back(Preset{"Flute", 0, 0, {Zone{Gen{kInstrument, 0}}}});
+    const std::string sf2 = dir + "flute.sf2";
+    writeFile(sf2, b.build());
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* program;
+    } cases[] = {{"sound file", qvs, "saved"}, {"SoundFont", sf2, "Flute"}};
+    synth->setProgramName(0, "mine");
+    open(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int steps = project->undoIndex;
+        dropFiles(panel, {c.path, wav("after.wav")}, 200, 200);
+        idle();
+        ASSERT_EQ(synth->programName(synth->currentProgramIndex), c.program);
+        CSynthLayer* l = layer();
+        ASSERT_NE(l, nullptr);
+        CSampleSound* dropped = dynamic_cast<CSampleSound*>(l->currentSound);
+        ASSERT_NE(dropped, nullptr);
+        EXPECT_EQ(l->sounds.indexOf(dropped), l->sounds.count - 1);
+        ASSERT_NE(dropped->firstZone(), nullptr);
+        EXPECT_EQ(pathFileName(dropped->firstZone()->path), "after.wav");
+        EXPECT_EQ(project->undoIndex, steps + 2);
+        project->undo();
+        idle();
+        EXPECT_EQ(l->sounds.indexOf(dropped), -1);
+        project->undo();
+        idle();
+        EXPECT_EQ(synth->programs.count, 1);
+        EXPECT_EQ(synth->programName(synth->currentProgramIndex), "mine");
+    }
 }
 
 TEST_F(SynthEditorTest, SampleViewBuildsTheOverviewWhenItFirstShowsTheZone) {
