@@ -814,6 +814,31 @@ TEST_F(SynthEditorTest, FortyProgramsGiveTwoBankTabs) {
     EXPECT_EQ(synth->currentProgramIndex, 3);
 }
 
+// A synth holds up to 256 programs, eight bank tabs: every one takes its
+// press, the seventh and eighth (right of the grid's 408 px) too, and the
+// grid then shows and selects that page's programs.
+TEST_F(SynthEditorTest, EveryBankTabOfAFullSynthTakesItsPress) {
+    for (int i = 1; i < 256; ++i) synth->addProgram(synth->createDefaultProgram());
+    open(0);
+    for (int tab : {6, 7, 0}) {
+        SCOPED_TRACE(tab);
+        CBankTabs* tabs = static_cast<CBankTabs*>(named("bankTabs"));
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->entries->count(), 8);
+        const CPoint t = panel->controlOrigin(tabs);
+        clickAt(panel, t.x + tab * 64 + 40, t.y + 9);
+        idle();
+        EXPECT_EQ(panel->body->bankPage, tab);
+        CControl* grid = named("bank");
+        ASSERT_NE(grid, nullptr);
+        const CPoint g = panel->controlOrigin(grid);
+        clickAt(panel, g.x + 5, g.y + 20 + 5);
+        idle();
+        EXPECT_EQ(synth->currentProgramIndex, tab * 32 + 1);
+        EXPECT_EQ(panel->body->bankPage, tab);
+    }
+}
+
 TEST_F(SynthEditorTest, MidiChannelBoxShowsAllForMinusOne) {
     synth->channelFilter = -1;
     open(0);
@@ -1373,3 +1398,4 @@ TEST_F(SynthEditorLookTest, TheToolbarsSelectorAndChannelBoxStandAndPaintAsTheTo
     EXPECT_TRUE(shows(panel->channelBox, kBarText));
     EXPECT_FALSE(shows(panel->channelBox, kValueText));
 }
+
