@@ -251,7 +251,6 @@ CDropResult dropFiles(CSynth* synth, const std::vector<CDropEntry>& items, bool 
     CDropResult result;
     CProject* project = projectOf(synth);
     if (!project) return result;
-    CSynthLayer* layer = synth->currentLayer();
     CUndoAction* audio = nullptr;
     for (const CDropEntry& item : items) {
         int kind = dropKindOf(item.path);
@@ -261,6 +260,9 @@ CDropResult dropFiles(CSynth* synth, const std::vector<CDropEntry>& items, bool 
             kind = dropAudio;
         }
         if (kind == dropAudio) {
+            // The layer current now: a sound file or SoundFont dropped
+            // before this item may have put another program in its place.
+            CSynthLayer* layer = synth->currentLayer();
             if (!layer) continue;
             CSampleZone* zone = nullptr;
             CSampleSound* sound = newSampleSound(synth, item.path, &zone);

@@ -52,8 +52,9 @@ bool newProgram(CSynth* synth);
 // "Delete": the current program leaves; the last one is replaced by a
 // default program, so a synthesizer never ends without one.
 bool deleteProgram(CSynth* synth);
-// Files dropped on the editor: audio files become sample sounds of the
-// current layer (one step "Drop" for all of them); each sound file its own
+// Files dropped on the editor, in their order: audio files become sample
+// sounds of the layer current when each is taken (one step "Drop" for all
+// of them); each sound file its own
 // step ("Add" on the Main page while there is room, else "Replace"); each
 // SoundFont its own step "Drop" that replaces every program.
 CDropResult dropFiles(CSynth* synth, const std::vector<CDropEntry>& items, bool mainPage);

@@ -1,4 +1,7 @@
 // The Main, Master, Edit, Mod, FX and MIDI pages of the synthesizer editor.
+#include <algorithm>
+#include <vector>
+
 #include "engine/dsp.h"
 #include "framework/gui/canvas.h"
 #include "framework/gui/float_box.h"
@@ -91,8 +94,12 @@ void CSynthEditor::buildMainPage(CSound* sound) {
     bankGrid = grid;
     CBankTabs* tabs = new CBankTabs(window);
     tabs->name = "bankTabs";
-    tabs->setBounds(8, 32 + kBankGridHeight, 408, 18);
-    for (const CStr& label : bankTabLabels(count)) tabs->entries->add(label);
+    const std::vector<CStr> labels = bankTabLabels(count);
+    // As wide as the grid, or as its tabs when there are more than the grid
+    // holds (eight for 256 programs): every tab takes its press.
+    const int tabsWidth = std::max(408, tabs->tabWidth * static_cast<int>(labels.size()));
+    tabs->setBounds(8, 32 + kBankGridHeight, tabsWidth, 18);
+    for (const CStr& label : labels) tabs->entries->add(label);
     tabs->selected = bankPage;
     tabs->onChange = new CDelegate(this, &CSynthEditor::bankTabChanged);
     content->addChild(tabs);

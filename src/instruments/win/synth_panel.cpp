@@ -9,6 +9,7 @@
 #include "framework/gui/app.h"
 #include "framework/gui/bitmap.h"
 #include "framework/gui/canvas.h"
+#include "framework/gui/dock_window.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/input_dialog.h"
 #include "framework/gui/look_element.h"
@@ -35,8 +36,12 @@ constexpr int kKeyDown = -5;
 void openSynthEditor(CSynth* synth, int show) {
     if (!synth || !synth->hasEditor) return;
     if (!synth->editor) {
-        CWindow* parent = synth->editorParent;
-        if (!parent && synth->project) parent = synth->project->mainWindow;
+        // Chosen by the record's page now: a parent left behind by an
+        // earlier placing, or none at all (a copy keeps only the page), is
+        // not where the page says.
+        CWindow* main = synth->project ? synth->project->mainWindow : nullptr;
+        CWindow* parent = main;
+        if (main && synth->editorRect.page > 0 && main->dockFrame) parent = main->dockFrame;
         CApp* app = parent ? parent->app : nullptr;
         if (!app) return;
         synth->editor = new CSynthPanel(synth, app, parent, windowCaption | windowResizable | windowMaximizeBox);

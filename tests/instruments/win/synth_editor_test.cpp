@@ -19,9 +19,11 @@
 #include "engine/dsp.h"
 #include "engine/project.h"
 #include "engine/undo.h"
+#include "framework/base/file_stream.h"
 #include "framework/base/file_system.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/dock_window.h"
 #include "framework/gui/edit.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/float_box.h"
@@ -499,6 +501,61 @@ TEST_F(SynthEditorTest, SoundFontDropReplacesEveryProgramAndUndoBringsThemBack) 
     EXPECT_EQ(synth->programName(1), "mine");
 }
 
+// Files dropped together are taken in their order: a sample dropped after
+// a sound file or a SoundFont joins the program that file left current and
+// becomes its current sound; undone, the sample leaves, then the old
+// program comes back.
+TEST_F(SynthEditorTest, ASampleDroppedAfterAProgramFileJoinsTheProgramItLeftCurrent) {
+    using namespace sf2test;
+    const std::string qvs = dir + "saved.qvs";
+    {
+        CSynthProgram* saved = synth->createDefaultProgram();
+        saved->name = "saved";
+        CFileStream out(qvs.c_str(), 1);
+        synth->writeProgramFile(&out, saved);
+        ASSERT_TRUE(out.close());
+        delete saved;
+    }
+    Sample sine;
+    sine.name = "sine";
+    sine.frames = sineCycles(100, 20);
+    Bank b;
+    b.samples.push_back(sine);
+    b.instruments.push_back(Instrument{"inst", {Zone{Gen{kSampleId, 0}}}});
+    b.presets.push_back(Preset{"Flute", 0, 0, {Zone{Gen{kInstrument, 0}}}});
+    const std::string sf2 = dir + "flute.sf2";
+    writeFile(sf2, b.build());
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* program;
+    } cases[] = {{"sound file", qvs, "saved"}, {"SoundFont", sf2, "Flute"}};
+    synth->setProgramName(0, "mine");
+    open(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int steps = project->undoIndex;
+        dropFiles(panel, {c.path, wav("after.wav")}, 200, 200);
+        idle();
+        ASSERT_EQ(synth->programName(synth->currentProgramIndex), c.program);
+        CSynthLayer* l = layer();
+        ASSERT_NE(l, nullptr);
+        CSampleSound* dropped = dynamic_cast<CSampleSound*>(l->currentSound);
+        ASSERT_NE(dropped, nullptr);
+        EXPECT_EQ(l->sounds.indexOf(dropped), l->sounds.count - 1);
+        ASSERT_NE(dropped->firstZone(), nullptr);
+        EXPECT_EQ(pathFileName(dropped->firstZone()->path), "after.wav");
+        EXPECT_EQ(project->undoIndex, steps + 2);
+        project->undo();
+        idle();
+        EXPECT_EQ(l->sounds.indexOf(dropped), -1);
+        project->undo();
+        idle();
+        EXPECT_EQ(synth->programs.count, 1);
+        EXPECT_EQ(synth->programName(synth->currentProgramIndex), "mine");
+    }
+}
+
 TEST_F(SynthEditorTest, SampleViewBuildsTheOverviewWhenItFirstShowsTheZone) {
     // Pool zones get no overview when they are made (a bank holds
     // thousands); the sample view builds one when it shows the zone.
@@ -756,6 +813,31 @@ TEST_F(SynthEditorTest, FortyProgramsGiveTwoBankTabs) {
     clickAt(panel, o.x + 5, o.y + 3 * 20 + 5);
     idle();
     EXPECT_EQ(synth->currentProgramIndex, 3);
+}
+
+// A synth holds up to 256 programs, eight bank tabs: every one takes its
+// press, the seventh and eighth (right of the grid's 408 px) too, and the
+// grid then shows and selects that page's programs.
+TEST_F(SynthEditorTest, EveryBankTabOfAFullSynthTakesItsPress) {
+    for (int i = 1; i < 256; ++i) synth->addProgram(synth->createDefaultProgram());
+    open(0);
+    for (int tab : {6, 7, 0}) {
+        SCOPED_TRACE(tab);
+        CBankTabs* tabs = static_cast<CBankTabs*>(named("bankTabs"));
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->entries->count(), 8);
+        const CPoint t = panel->controlOrigin(tabs);
+        clickAt(panel, t.x + tab * 64 + 40, t.y + 9);
+        idle();
+        EXPECT_EQ(panel->body->bankPage, tab);
+        CControl* grid = named("bank");
+        ASSERT_NE(grid, nullptr);
+        const CPoint g = panel->controlOrigin(grid);
+        clickAt(panel, g.x + 5, g.y + 20 + 5);
+        idle();
+        EXPECT_EQ(synth->currentProgramIndex, tab * 32 + 1);
+        EXPECT_EQ(panel->body->bankPage, tab);
+    }
 }
 
 TEST_F(SynthEditorTest, MidiChannelBoxShowsAllForMinusOne) {
@@ -1316,4 +1398,37 @@ TEST_F(SynthEditorLookTest, TheToolbarsSelectorAndChannelBoxStandAndPaintAsTheTo
     EXPECT_EQ(group->width, 64);
     EXPECT_TRUE(shows(panel->channelBox, kBarText));
     EXPECT_FALSE(shows(panel->channelBox, kValueText));
+}
+
+// The window is made in the main window's page frame when the synth's
+// record names a page, else on the main window, whatever parent an earlier
+// placing left behind (a copy of a docked synth keeps only its page).
+TEST_F(SynthEditorTest, TheWindowIsMadeWhereTheRecordsPageSays) {
+    const CSynth::EditorOpener before = CSynth::editorOpener;
+    registerSynthEditor();
+    CCompPanel* main = new CCompPanel(project.get(), &app, nullptr, windowCaption, CStr("main"), 0, 0, 640, 480);
+    CDockWindow* frame = new CDockWindow(main, 0, 0, 640, 480);
+    main->dockFrame = frame;
+    project->mainWindow = main;
+    struct Case {
+        int32_t page;
+        CWindow* leftBehind;
+        CWindow* parent;
+    };
+    const Case cases[] = {{-1, frame, main}, {0, frame, main}, {2, nullptr, frame}, {1, main, frame}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page);
+        synth->editorRect.page = c.page;
+        synth->editorParent = c.leftBehind;
+        synth->openEditor(0);
+        ASSERT_NE(synth->editor, nullptr);
+        EXPECT_EQ(synth->editor->window, c.parent);
+        delete panelLink(synth->editor);
+        synth->editor = nullptr;
+    }
+    synth->editorParent = nullptr;
+    project->mainWindow = nullptr;
+    delete frame;
+    delete main;
+    CSynth::editorOpener = before;
 }
