@@ -2,6 +2,7 @@
 
 #include "arp_blocks.h"
 #include "engine/device_components.h"
+#include "engine/undo.h"
 #include "framework/base/block_stream.h"
 #include "framework/base/stream.h"
 
@@ -67,6 +68,21 @@ void CArpeggiator::setPower(int on) {
     if (on == 0) requestClearHeldNotes();
     CComp::setPower(on);
     powerChanged.store(1, std::memory_order_relaxed);
+}
+
+void CArpeggiator::objectChanged(CUndoChange* c, int direction) {
+    if (!c || !c->item) return;
+    const bool removal = c->forwardFrom && !c->forwardTo;
+    const bool insertion = c->forwardTo && !c->forwardFrom;
+    // Undo (2) reverses what the change does.
+    const bool leaving = removal ? direction != 2 : insertion && direction == 2;
+    if (!leaving) return;
+    // Its notes already started still end through the pending note-offs.
+    for (CArpChordSlot& s : chords) {
+        if (s.program != c->item) continue;
+        s.active = false;
+        s.program = nullptr;
+    }
 }
 
 void CArpeggiator::clearHeldNotes() {

@@ -32,6 +32,9 @@ public:
     void save(CStream* stream) override;
     void createPorts() override;
     CComp* copy() override;
+    // Between blocks: a chord whose program leaves the list stops (the
+    // program may be freed with the step that holds it).
+    void objectChanged(CUndoChange* change, int direction) override;
 
     // The component's current program, null when the index is outside.
     CArpProgram* currentArpProgram();

@@ -9,7 +9,7 @@
 
 CChord::CChord(CProject* project)
     : CComp(project), playingChord(nullptr), clipboard(nullptr), keyMap(0), editMode(1), selectedPadIndex(0),
-      scrollX(0), handOver(nullptr) {
+      scrollX(0), handOver(nullptr), leftSounding(2 * kChordNotes) {
     name = "Chord";
     type = compChord;
     power = 0;
@@ -51,8 +51,24 @@ void CChord::objectChanged(CUndoChange* c, int direction) {
         }
     } else if (CChordProgram* p = dynamic_cast<CChordProgram*>(c->item)) {
         // A program that leaves takes its chords out of reach.
-        if (leaving && playingChord && p->chords.indexOf(playingChord) >= 0) playingChord = nullptr;
+        if (leaving && playingChord && p->chords.indexOf(playingChord) >= 0) {
+            leaveSounding(playingChord);
+            playingChord = nullptr;
+        }
     }
+}
+
+void CChord::changesDone(CUndoAction*, int) {
+    // No chord came in the place of the one that left.
+    if (!handOver) return;
+    leaveSounding(handOver);
+    handOver = nullptr;
+}
+
+void CChord::leaveSounding(CChordPad* pad) {
+    for (int32_t i = 0; i < pad->sounding.count; i++)
+        if (!leftSounding.contains(pad->sounding[i])) leftSounding.append(pad->sounding[i]);
+    pad->sounding.reset();
 }
 
 void CChord::createPorts() { programs.add(new CChordProgram); }

@@ -30,8 +30,12 @@ public:
     void idle() override;
     // Between blocks: a chord edit puts a new chord in a pad's place; when
     // the old one is sounding, the new one takes over its sounding notes
-    // (so its release ends them) and becomes the playing chord.
+    // (so its release ends them) and becomes the playing chord. A sounding
+    // chord that leaves with no chord in its place (its program goes, or
+    // the pads appended up to it) leaves its notes to be ended at the next
+    // pass: no key can reach them any more, and the chord may be freed.
     void objectChanged(CUndoChange* change, int direction) override;
+    void changesDone(CUndoAction* step, int direction) override;
     void load(CStream* stream, int end) override;
     void save(CStream* stream) override;
     void createPorts() override;
@@ -63,8 +67,11 @@ public:
     void routeEvent(double time, uint32_t message, CChordSink* sink);
     void drainPads(CChordSink* sink);
     // Audio thread: note-offs for the notes of the sounding chord, which
-    // stops sounding (the pads were switched off under it).
+    // stops sounding (the pads were switched off under it), and for those
+    // a chord left behind.
     void releaseChord(double time, CChordSink* sink);
+    // A chord sounds, or notes wait for their note-offs.
+    bool sounds() const { return playingChord || leftSounding.count > 0; }
 
     CChordPad* playingChord;  // changed on the audio thread only
     CChordPad* clipboard;     // owned
@@ -75,5 +82,12 @@ public:
     int32_t scrollX;
 
 private:
+    // Sends the note-offs of leftSounding and empties it.
+    void endLeftNotes(double time, CChordSink* sink);
+    void leaveSounding(CChordPad* pad);
+
     CChordPad* handOver;  // a sounding chord that left during a step
+    // Notes of sounding chords that left their program, waiting for their
+    // note-offs (audio thread; filled between blocks).
+    CIntArray leftSounding;
 };

@@ -3,7 +3,14 @@
 #include "chord.h"
 #include "engine/midi_message.h"
 
+void CChord::endLeftNotes(double time, CChordSink* sink) {
+    for (int32_t i = 0; i < leftSounding.count; i++) sink->send(time, packMidi(0x80, leftSounding[i], 0));
+    leftSounding.reset();
+}
+
 void CChord::routeEvent(double time, uint32_t message, CChordSink* sink) {
+    // Before a chord can start one of those notes again.
+    endLeftNotes(time, sink);
     int32_t note = midiData1(message);
     if (isNoteOn(message)) {
         CChordPad* c = chordForNote(note);
@@ -30,6 +37,7 @@ void CChord::routeEvent(double time, uint32_t message, CChordSink* sink) {
 }
 
 void CChord::releaseChord(double time, CChordSink* sink) {
+    endLeftNotes(time, sink);
     CChordPad* c = playingChord;
     if (!c) return;
     for (int32_t i = 0; i < c->sounding.count; i++) sink->send(time, packMidi(0x80, c->sounding[i], 0));
@@ -38,6 +46,7 @@ void CChord::releaseChord(double time, CChordSink* sink) {
 }
 
 void CChord::drainPads(CChordSink* sink) {
+    endLeftNotes(0.0, sink);
     uint32_t m;
     while (padBuffer.pop(&m)) routeEvent(0.0, m, sink);
 }

@@ -105,9 +105,9 @@ void CProgram::liveInput(CLane* lane, int frames, int offset) {
         CMidiBuffer* out = t->firstMidiOutput();
         if (!in || !out) return;
         const bool chordOn = t->chord && t->chord->power > 0;
-        if (!chordOn && t->chord && t->chord->selectedPad()) {
-            // Switched off under a chord: its notes end before anything
-            // else passes thru.
+        if (!chordOn && t->chord && t->chord->sounds()) {
+            // Switched off under a chord (or one left its program): its
+            // notes end before anything else passes thru.
             CTrackChordSink sink(this, t, out, true);
             t->chord->releaseChord(offset, &sink);
         }

@@ -10,6 +10,7 @@
 #include "engine/midi_message.h"
 #include "framework/base/block_stream.h"
 #include "framework/base/mem_stream.h"
+#include "processors/arpeggiator/arp_commands.h"
 #include "processors/arpeggiator/arpeggiator.h"
 
 using proctest::Note;
@@ -192,6 +193,34 @@ TEST_F(ArpeggiatorTest, LatchReplacesAReleasedChordAndJoinsAHeldOne) {
     arp->setLatch(0);
     out = runBlock(arp, 240 * 4);
     EXPECT_TRUE(pitches(out).empty());
+}
+
+// A held chord plays on its own program's settings; when that program leaves
+// the list (deleted, or an added one undone and then freed with the redo
+// tail by the next step) the chord stops, and the note it started still ends.
+TEST_F(ArpeggiatorTest, AChordStopsWhenItsProgramLeavesTheList) {
+    const struct {
+        const char* name;
+        void (*leave)(CArpeggiator* arp, CProject* project);
+    } cases[] = {
+        {"deleted", [](CArpeggiator* a, CProject*) { deleteArpProgram(a); }},
+        {"added, undone, then freed",
+         [](CArpeggiator* a, CProject* p) {
+             p->undo();
+             addArpProgram(a);
+         }},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        ASSERT_TRUE(addArpProgram(arp));
+        arp->setLatch(1);
+        std::vector<Note> out = runBlock(arp, 250, {on(0, 60), on(0, 64), off(10, 60), off(10, 64)});
+        ASSERT_EQ(pitches(out), (std::vector<int>{60, 64})) << c.name;
+        c.leave(arp, project.get());
+        out = runBlock(arp, 240 * 4);
+        EXPECT_EQ(out, (std::vector<Note>{off(229, 64)})) << c.name;
+        for (const CArpChordSlot& s : arp->chords) EXPECT_FALSE(s.active) << c.name;
+    }
 }
 
 TEST_F(ArpeggiatorTest, RepeatedNoteOnDoesNotRetriggerAndNoProgramConsumes) {

@@ -158,11 +158,19 @@ TEST_F(ChordEdits, ASoundingChordEditedHandsItsNotesToTheNewChord) {
     // The notes that sounded end; Bb never started.
     EXPECT_EQ(out.sent, (std::vector<Note>{{5, packMidi(0x80, 60, 0)}, {5, packMidi(0x80, 64, 0)},
                                           {5, packMidi(0x80, 67, 0)}}));
-    // A program that leaves while its chord sounds takes it out of reach.
+    // A program that leaves while its chord sounds takes it out of reach;
+    // its notes end at the next pass.
     chord->routeEvent(6, packMidi(0x90, 37, 90), &out);
     ASSERT_NE(chord->selectedPad(), nullptr);
     ASSERT_TRUE(deleteChordProgram(chord.get()));
     EXPECT_EQ(chord->selectedPad(), nullptr);
+    out.sent.clear();
+    chord->drainPads(&out);
+    EXPECT_EQ(out.sent, (std::vector<Note>{{0, packMidi(0x80, 62, 0)}, {0, packMidi(0x80, 65, 0)},
+                                          {0, packMidi(0x80, 69, 0)}}));
+    out.sent.clear();
+    chord->drainPads(&out);
+    EXPECT_TRUE(out.sent.empty());
 }
 
 TEST_F(ChordEdits, AChordSetOpenedElsewhereAddsOneProgramAndUndoRemovesIt) {

@@ -4,7 +4,8 @@
 // (or note-on of velocity 0) for its channel and note, and its voices fall
 // silent: when the arpeggiator is switched on over a held note, when the
 // playing program is deleted, when the groove moves a short note past its
-// own end and when the chord pads are switched off under a chord.
+// own end, when the chord pads are switched off under a chord and when the
+// sounding chord leaves its program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "processors/arpeggiator/arpeggiator.h"
 #include "processors/arpeggiator/arp_program.h"
 #include "processors/chords/chord.h"
+#include "processors/chords/chord_commands.h"
 #include "sequencer/model/program_selector.h"
 #include "song_fixture.h"
 
@@ -222,4 +224,47 @@ TEST(HangingNotes, ChordPadsSwitchedOffUnderAChordEndIt) {
     rig.play(off(36, 0));
     rig.runOut();
     rig.expectAllEnded("chord pads off");
+}
+
+// The sounding chord leaves its program while its key is down: the program
+// is deleted, or the step that appended its pad is undone (the next edit
+// then frees that pad). Its notes end at the next block, with the pads on
+// or switched off, and no later chord takes them over.
+TEST(HangingNotes, AChordThatLeavesItsProgramWhileSoundingEndsIt) {
+    const struct {
+        const char* name;
+        bool appended;  // the pad came with an edit that is undone
+        bool off;       // the pads are switched off first
+    } cases[] = {
+        {"program deleted", false, false},
+        {"program deleted, pads off", false, true},
+        {"appended pad undone", true, false},
+        {"appended pad undone, pads off", true, true},
+    };
+    for (const auto& c : cases) {
+        Rig rig;
+        CChord* chord = rig.track->chord;
+        CChordPad* pad = new CChordPad;
+        for (int n : {60, 64, 67}) pad->notes.append(n);
+        chord->currentChordProgram()->addChord(pad);
+        if (c.appended) ASSERT_TRUE(toggleChordNote(chord, 1, 62));
+        const int key = c.appended ? 37 : 36;
+        chord->setPower(1);
+        rig.play(on(key, 90));
+        rig.run(3);
+        ASSERT_EQ(noteOnsOf(rig.heard, c.appended ? 62 : 67, 0), 1) << c.name;
+        if (c.off) chord->setPower(0);
+        if (c.appended)
+            rig.song.root->undo();
+        else
+            ASSERT_TRUE(deleteChordProgram(chord));
+        rig.run(2);
+        EXPECT_TRUE(hangingNotes(rig.heard).empty()) << c.name;
+        // A later edit (after the undo it frees the appended pad).
+        ASSERT_TRUE(toggleChordNote(chord, 0, 72));
+        rig.run(2);
+        rig.play(off(key, 0));
+        rig.runOut();
+        rig.expectAllEnded(c.name);
+    }
 }

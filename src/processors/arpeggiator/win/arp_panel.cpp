@@ -197,7 +197,7 @@ void CArpPanel::build() {
     box(x0 + 68, y, -1, 127, arp->ccGate, boxGateController, "Gate CC")->onFormat =
         new CFormatDelegate(this, &CArpPanel::formatController);
     addLabel(client, x0 + 104, y, 56, "Rnd");
-    box(x0 + 136, y, 0, 100, percent(p->randomLength), boxRandomLength, "Random length");
+    box(x0 + 160, y, 0, 100, percent(p->randomLength), boxRandomLength, "Random length");
 
     y = rowY(4);
     addLabel(client, kLabelX, y, kLabelWidth, "Shuffle");

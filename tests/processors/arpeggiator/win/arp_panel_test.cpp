@@ -153,6 +153,34 @@ TEST_F(ArpWindow, TheBodyShowsAndEditsTheCurrentProgram) {
     saveScreenshot(w, "arp_window");
 }
 
+// Each row's controls follow their labels: none starts inside a label's
+// width. Ctrl+wheel over the end of the "Rnd" label leaves the random length
+// alone; over the box after it, it steps the value.
+TEST_F(ArpWindow, RowControlsFollowTheirLabels) {
+    CArpPanel* w = open();
+    ASSERT_NE(w, nullptr);
+    std::vector<CControl*> all;
+    collect(w->client, all);
+    for (CControl* label : all) {
+        if (!dynamic_cast<CLabel*>(label)) continue;
+        for (CControl* c : all)
+            if (c != label && !dynamic_cast<CLabel*>(c) && c->y == label->y && c->x >= label->x)
+                EXPECT_GE(c->x, label->x + label->width) << c->name.text() << " after " << label->name.text();
+    }
+    CLabel* rnd = named<CLabel>(w->client, "Rnd");
+    CValueBox* box = named<CValueBox>(w->client, "Random length");
+    ASSERT_TRUE(rnd && box);
+    CArpProgram* p = arp->currentArpProgram();
+    holdKeys({VK_CONTROL});
+    const CPoint l = w->controlOrigin(rnd);
+    sendWheel(w, l.x + rnd->width - 4, l.y + 9, WHEEL_DELTA, MK_CONTROL);
+    EXPECT_EQ(p->randomLength, 0.0f);
+    const CPoint b = w->controlOrigin(box);
+    sendWheel(w, b.x + box->width / 2, b.y + 9, WHEEL_DELTA, MK_CONTROL);
+    holdKeys({});
+    EXPECT_FLOAT_EQ(p->randomLength, 0.01f);
+}
+
 TEST_F(ArpWindow, AGateControllerMovesTheGateBoxWithinOneIdleTick) {
     CArpPanel* w = open();
     ASSERT_NE(w, nullptr);
