@@ -1,5 +1,7 @@
 #include "framework/gui/edit.h"
 
+#include <windows.h>
+
 #include <string>
 
 #include "framework/gui/app.h"
@@ -18,7 +20,14 @@ const Color kFocusedFill = rgbColor(192, 192, 192);
 const Color kSelectionFill = rgbColor(128, 128, 128);
 const Color kCaretColour = rgbColor(255, 0, 0);
 
-char upperChar(int c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c); }
+// A typed character (1..255 in the code page) upper-cased as the system does
+// for that code page, so accented letters rise too and none turns negative.
+int upperChar(int c) {
+    if (c <= 0 || c > 255) return c;
+    char one = static_cast<char>(c);
+    CharUpperBuffA(&one, 1);
+    return static_cast<unsigned char>(one);
+}
 
 int prefixWidth(CCanvas* canvas, const CStr& text, int count) {
     if (count <= 0) return 0;

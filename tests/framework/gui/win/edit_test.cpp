@@ -311,21 +311,29 @@ std::string ansi(const wchar_t* w) {
 
 }  // namespace
 
+// Accented letters are characters above 127 in the code page: typed as any
+// other, and upper-cased like the plain letters in an upper-casing field.
 TEST_F(EditTest, DeadKeysComposeAccentedCharacters) {
     DeadKeyLayoutScope layout;
     ASSERT_EQ(ansi(L"\xEA").size(), 1u) << "the test needs a code page with the accented letters";
+    ASSERT_EQ(ansi(L"\xCA").size(), 1u);
     struct Case {
         std::vector<int> keys;
+        bool upperCase;
         const wchar_t* typed;
     } cases[] = {
-        {{VK_OEM_6, 'E'}, L"\xEA"},
-        {{VK_OEM_6, 'A', 'B'}, L"\xE2" L"b"},
-        {{VK_OEM_6, 'X'}, L"^x"},  // no such letter: the accent and the key
-        {{VK_OEM_6, VK_SPACE}, L"^"},
-        {{VK_OEM_6, VK_OEM_6}, L"^^"},
-        {{'E', VK_OEM_6, 'E', 'E'}, L"e\xEA" L"e"},
+        {{VK_OEM_6, 'E'}, false, L"\xEA"},
+        {{VK_OEM_6, 'A', 'B'}, false, L"\xE2" L"b"},
+        {{VK_OEM_6, 'X'}, false, L"^x"},  // no such letter: the accent and the key
+        {{VK_OEM_6, VK_SPACE}, false, L"^"},
+        {{VK_OEM_6, VK_OEM_6}, false, L"^^"},
+        {{'E', VK_OEM_6, 'E', 'E'}, false, L"e\xEA" L"e"},
+        {{VK_OEM_6, 'E'}, true, L"\xCA"},
+        {{'E', VK_OEM_6, 'A', 'B'}, true, L"E\xC2" L"B"},
+        {{VK_OEM_6, VK_SPACE}, true, L"^"},
     };
     for (const Case& c : cases) {
+        edit->upperCase = c.upperCase;
         focusWith("");
         for (int vk : c.keys) postKey(w, vk);
         pumpPending();
