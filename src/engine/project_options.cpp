@@ -116,7 +116,9 @@ CStr presetSubFolder(const CStr& presets, const char* name) {
 
 }  // namespace
 
-CStr CProject::trackPresetFolder() { return presetSubFolder(presetsFolder, "tracks"); }
+// The list as it is now: the setup dialog may have changed it since the
+// project opened.
+CStr CProject::trackPresetFolder() { return presetSubFolder(firstFolder("PresetFolders"), "tracks"); }
 
-CStr CProject::chordPresetFolder() { return presetSubFolder(presetsFolder, "chords"); }
+CStr CProject::chordPresetFolder() { return presetSubFolder(firstFolder("PresetFolders"), "chords"); }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/metronome.h"
 #include "engine/project.h"
@@ -180,4 +181,37 @@ TEST(ProjectOptions, PresetSubFoldersLieBelowTheFirstPresetFolder) {
     EXPECT_EQ(q.trackPresetFolder(), pathAddSlash(gone) + CStr("tracks"));
     EXPECT_EQ(q.chordPresetFolder(), pathAddSlash(gone) + CStr("chords"));
     EXPECT_FALSE(fileExists(gone));
+}
+
+// The preset folders change in the setup dialog while the project stays
+// open: the track and chord folders follow the list as it is now.
+TEST(ProjectOptions, PresetSubFoldersFollowTheLibraryListAsItChanges) {
+    const CStr root = CStr(testTempDir().c_str()) + CStr("preset-lists");
+    const CStr first = pathAddSlash(root) + CStr("first"), second = pathAddSlash(root) + CStr("second");
+    ASSERT_TRUE(makeFolder(root));
+    ASSERT_TRUE(makeFolder(first));
+    ASSERT_TRUE(makeFolder(second));
+    struct Case {
+        std::vector<CStr> listed;  // the list when the project opened
+        const CStr* removed;       // then taken out of it (or none)
+        const CStr* added;         // then added to it (or none)
+        const CStr* expected;      // the first folder afterwards
+    };
+    const Case cases[] = {
+        {{first}, &first, &second, &second},
+        {{first, second}, &first, nullptr, &second},
+        {{first}, nullptr, &second, &first},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected->text());
+        SettingsFile settings({"[PresetFolders]"});
+        for (const CStr& f : c.listed) addLibraryFolder("PresetFolders", f, CStr("Mine"));
+        CProject p(nullptr, true);
+        p.loadOptions();
+        if (c.removed) removeLibraryFolder("PresetFolders", *c.removed);
+        if (c.added) addLibraryFolder("PresetFolders", *c.added, CStr("New"));
+        EXPECT_STREQ(p.trackPresetFolder().text(), (pathAddSlash(*c.expected) + CStr("tracks")).text());
+        EXPECT_STREQ(p.chordPresetFolder().text(), (pathAddSlash(*c.expected) + CStr("chords")).text());
+        EXPECT_TRUE(isDirectory(pathAddSlash(*c.expected) + CStr("tracks")));
+    }
 }

@@ -170,7 +170,7 @@ TEST_F(AddMenuGuiTest, TheAddButtonListsThePluginFoldersFromTheDiskAndAPickedPlu
     CreateDirectoryA(presets.c_str(), nullptr);
     CreateDirectoryA((presets + "\\tracks").c_str(), nullptr);
     ASSERT_TRUE(saveTrackPresetFile(song.seq, source, CStr((presets + "\\tracks\\Lead vocal.qvt").c_str())));
-    song.root->presetsFolder = CStr(presets.c_str());
+    setting("PresetFolders", presets, "Presets");
     open();
     CGlyphButton* add = view->addTrackButton;
     ASSERT_NE(add, nullptr);

@@ -22,6 +22,7 @@
 #include "sequencer/model/part.h"
 #include "sequencer/model/track.h"
 #include "song_view_fixture.h"
+#include "test_preset_folder.h"
 #include "test_support.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST_F(SongSaveWindows, SaveAsOfATrackWritesItsPreset) {
     CTrack* t = song.addTrack(kTrackInstrument);
     t->setName("Lead");
     t->flags |= kTrackSelected;
-    song.root->presetsFolder = CStr(folder.c_str());
+    TestPresetFolder presets(folder);
     makeFolder(CStr((folder + "\\tracks").c_str()));
     open();
     SaveWindowSeen seen;

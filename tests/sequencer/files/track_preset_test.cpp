@@ -15,6 +15,7 @@
 #include "instruments/synth_program.h"
 #include "processors/multieffect/multi_effect.h"
 #include "engine/settings_file.h"
+#include "test_preset_folder.h"
 #include "engine/undo.h"
 #include "processors/vst/vst_host_ui.h"
 #include "processors/vst/vst_plugin.h"
@@ -583,7 +584,7 @@ TEST(TrackPreset, SaveAsksForANameInTheTracksFolderAndCancelWritesNothing) {
     dir.pop_back();  // the folder as the settings name it
     const CStr tracks = pathAddSlash(CStr(dir.c_str())) + CStr("tracks");
     ASSERT_TRUE(makeFolder(tracks));
-    song.root->presetsFolder = CStr(dir.c_str());
+    TestPresetFolder presets(dir);
     Asked a;
     asked = &a;
     saveNameAsker = askName;
@@ -594,7 +595,7 @@ TEST(TrackPreset, SaveAsksForANameInTheTracksFolderAndCancelWritesNothing) {
     EXPECT_EQ(a.folder, std::string(tracks.text()));
     EXPECT_EQ(song.root->changeFlags.load() & 0x100, 0);  // cancelled: nothing written, nothing told
     // A folder that does not exist is not offered.
-    song.root->presetsFolder = CStr((dir + "-none").c_str());
+    presets.name(dir + "-none");
     a.answer = dir + "/p.qvt";
     saveTrackPreset(song.seq, inst);
     EXPECT_EQ(a.folder, "");

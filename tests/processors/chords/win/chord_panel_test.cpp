@@ -25,6 +25,7 @@
 #include "processors/chords/win/chord_panel.h"
 #include "processors/win/power_button.h"
 #include "processors/win/processor_menus.h"
+#include "test_preset_folder.h"
 #include "test_support.h"
 
 using namespace proctest;
@@ -390,7 +391,7 @@ TEST_F(ChordWindow, SaveAsOpensInTheChordFolderWithNoPresetName) {
     ASSERT_NE(w, nullptr);
     const std::string library = testTempDir() + "library";
     ASSERT_TRUE(makeFolder(CStr(library.c_str())));
-    project->presetsFolder = CStr(library.c_str());
+    TestPresetFolder presets(library);
     const CStr chords = project->chordPresetFolder();
     ASSERT_TRUE(isDirectory(chords));
     chord->currentChordProgram()->setName("three");
