@@ -94,8 +94,10 @@ int knobDragValue(int pressY, int y, int startValue, int min, int max) {
 }
 
 bool eqTenthsFromText(const char* text, int minTenths, int maxTenths, float* value) {
+    // An infinite reading is a limit like any large one; NaN would reach
+    // the filter, so it is refused.
     const double v = readNumber(text);
-    if (!std::isfinite(v)) return false;
+    if (std::isnan(v)) return false;
     *value = static_cast<float>(limit(v, minTenths * 0.1, maxTenths * 0.1));
     return true;
 }

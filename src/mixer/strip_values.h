@@ -35,8 +35,8 @@ int knobFrame(int value, int min, int max, int frames);
 // A vertical drag: one unit per 2 pixels, upward increases, clamped.
 int knobDragValue(int pressY, int y, int startValue, int min, int max);
 
-// A typed EQ gain (dB) or Q, clamped to the box's range given in tenths.
-// False for a non-finite number.
+// A typed EQ gain (dB) or Q, clamped to the box's range given in tenths
+// (an infinite number too). False for NaN.
 bool eqTenthsFromText(const char* text, int minTenths, int maxTenths, float* value);
 // "%0.1f" of tenths.
 CStr tenthsText(int tenths);

@@ -88,6 +88,26 @@ TEST(EqValues, TypedGainQAndTheBandNumbering) {
     EXPECT_EQ(eqParamIndex(3, 0), 3);
 }
 
+// A typed EQ gain or Q is clamped to its box's range, however large the
+// number read: only a text that reads as no number at all (NaN) is refused.
+TEST(EqValues, TypedGainAndQAreClampedEvenWhenTheNumberIsInfinite) {
+    struct Case {
+        const char* text;
+        int minTenths, maxTenths;
+        bool taken;
+        float value;
+    } cases[] = {
+        {"1e999", -240, 240, true, 24.0f},  {"-1e999", -240, 240, true, -24.0f}, {"inf", -240, 240, true, 24.0f},
+        {"-inf", -240, 240, true, -24.0f},  {"1e999", 1, 120, true, 12.0f},      {"-inf", 1, 120, true, 0.1f},
+        {"abc", -240, 240, true, 0.0f},     {"nan", -240, 240, false, 7.0f},     {"-nan", 1, 120, false, 7.0f},
+    };
+    for (const Case& c : cases) {
+        float v = 7.0f;
+        EXPECT_EQ(eqTenthsFromText(c.text, c.minTenths, c.maxTenths, &v), c.taken) << c.text;
+        EXPECT_FLOAT_EQ(v, c.value) << c.text << " in " << c.minTenths << ".." << c.maxTenths;
+    }
+}
+
 TEST(FaderLaw, AToneAtHalfFaderLeavesAtAQuarter) {
     samplesPerMs = 44;
     CProject* project = newProject(true, 1024);

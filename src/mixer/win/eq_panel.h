@@ -79,7 +79,7 @@ public:
 // Gain (tenths of a dB) and Q (tenths): dragged and stepped values go
 // through the channel (reported, marking the project modified, stamping the
 // channel); typed values are clamped and set on the band itself (the
-// channel stamped), and refused when not finite.
+// channel stamped), and refused when they read as NaN.
 class CEqTenthsBox : public CValueBox {
 public:
     CEqTenthsBox(CWindow* window, CChannel* channel, int bandEntry, bool isQ);
