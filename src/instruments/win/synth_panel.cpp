@@ -35,8 +35,7 @@ constexpr int kKeyDown = -5;
 void openSynthEditor(CSynth* synth, int show) {
     if (!synth || !synth->hasEditor) return;
     if (!synth->editor) {
-        CWindow* parent = synth->editorParent;
-        if (!parent && synth->project) parent = synth->project->mainWindow;
+        CWindow* parent = editorWindowParent(synth);
         CApp* app = parent ? parent->app : nullptr;
         if (!app) return;
         synth->editor = new CSynthPanel(synth, app, parent, windowCaption | windowResizable | windowMaximizeBox);

@@ -22,6 +22,7 @@
 #include "framework/base/file_system.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/combo_box.h"
+#include "framework/gui/dock_window.h"
 #include "framework/gui/edit.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/float_box.h"
@@ -194,6 +195,38 @@ TEST_F(SynthEditorTest, EveryPageBuildsAndIsScreenshotted) {
 
 // The sizes the pages give their controls, and no hint the pages do not
 // give ("Reverb send", "On/off", "Mute"); the window keeps no minimum size.
+// The window is made where the synthesizer's record says: in the main
+// window's page frame on a page, else on the main window, whatever parent an
+// earlier placing left behind.
+TEST_F(SynthEditorTest, TheWindowIsMadeByItsRecordsPage) {
+    const CSynth::EditorOpener before = CSynth::editorOpener;
+    registerSynthEditor();
+    CCompPanel* main = new CCompPanel(project.get(), &app, nullptr, windowCaption, CStr("main"), 0, 0, 300, 200);
+    CDockWindow* frame = new CDockWindow(main, 0, 0, 300, 200);
+    main->dockFrame = frame;
+    project->mainWindow = main;
+    struct Case {
+        int32_t page;
+        CWindow* leftBehind;
+        CWindow* parent;
+    };
+    const Case cases[] = {{-1, frame, main}, {0, frame, main}, {2, nullptr, frame}, {1, main, frame}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page);
+        synth->editorRect.page = c.page;
+        synth->editorParent = c.leftBehind;
+        synth->openEditor(1);
+        ASSERT_NE(synth->editor, nullptr);
+        EXPECT_EQ(synth->editor->window, c.parent);
+        delete synth->editor;
+        synth->editor = nullptr;
+    }
+    CSynth::editorOpener = before;
+    project->mainWindow = nullptr;
+    delete frame;
+    delete main;
+}
+
 TEST_F(SynthEditorTest, ControlsHaveThePagesSizesAndOnlyTheirHints) {
     CSampleZone* zone = new CSampleZone;
     ASSERT_TRUE(zone->open(wav("z.wav").c_str()));
