@@ -106,6 +106,13 @@ public:
 
 inline CPanelLink* panelLink(CCompPanel* p) { return p; }
 
+// The window a component's editor is made in: the main window's page frame
+// when the component's record names a page (1 or more), else the main
+// window. Read from the record each time: a stored parent goes stale when a
+// page is deleted or a record copied. With no main window (a window of its
+// own, tests) the component's editorParent.
+CWindow* editorWindowParent(CComp* comp);
+
 // One timer pass of the application that shows `panel` (the wait of a
 // committed undo step while the GUI runs the queue).
 void tickPanelTimers(CCompPanel* panel);

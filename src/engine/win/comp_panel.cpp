@@ -133,6 +133,14 @@ void CCompPanel::storeRect() {
     }
 }
 
+CWindow* editorWindowParent(CComp* comp) {
+    if (!comp) return nullptr;
+    CWindow* main = comp->project ? comp->project->mainWindow : nullptr;
+    if (!main) return comp->editorParent;
+    if (comp->editorRect.page > 0 && main->dockFrame) return main->dockFrame;
+    return main;
+}
+
 void tickPanelTimers(CCompPanel* panel) {
     if (panel && panel->app)
         panel->app->tickTimers();

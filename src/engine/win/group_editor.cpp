@@ -5,9 +5,9 @@
 void CGroup::openEditor(int show) {
     if (!hasEditor) return;
     if (!editor) {
-        CWindow* parent = editorParent;
-        if (!parent && project && project->mainWindow) parent = project->mainWindow;
+        CWindow* parent = editorWindowParent(this);
         CApp* app = parent ? parent->app : nullptr;
+        if (!app) return;
         editor = new CCompPanel(this, app, parent, windowCaption, getName(), editorRect.x, editorRect.y, 128, 128);
         editorRect.width = 128;
         editorRect.height = 128;

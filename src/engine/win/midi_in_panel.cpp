@@ -219,8 +219,7 @@ void CControllerSetupDialog::paintList(CControl* sender, CCanvas* canvas, CRect 
 
 void CMidiIn::openEditor(int show) {
     if (!editor) {
-        CWindow* parent = editorParent;
-        if (!parent && project && project->mainWindow) parent = project->mainWindow;
+        CWindow* parent = editorWindowParent(this);
         CApp* app = parent ? parent->app : nullptr;
         if (!app) return;
         editor = new CMidiInPanel(this, app, parent);

@@ -36,12 +36,7 @@ constexpr int kKeyDown = -5;
 void openSynthEditor(CSynth* synth, int show) {
     if (!synth || !synth->hasEditor) return;
     if (!synth->editor) {
-        // Chosen by the record's page now: a parent left behind by an
-        // earlier placing, or none at all (a copy keeps only the page), is
-        // not where the page says.
-        CWindow* main = synth->project ? synth->project->mainWindow : nullptr;
-        CWindow* parent = main;
-        if (main && synth->editorRect.page > 0 && main->dockFrame) parent = main->dockFrame;
+        CWindow* parent = editorWindowParent(synth);
         CApp* app = parent ? parent->app : nullptr;
         if (!app) return;
         synth->editor = new CSynthPanel(synth, app, parent, windowCaption | windowResizable | windowMaximizeBox);

@@ -49,13 +49,7 @@ void CProcessorPanel::paintNow(CControl* control) {
     if (app && control && hwnd && visible) app->paintControlNow(this, control);
 }
 
-CWindow* componentWindowParent(CComp* comp) {
-    if (!comp) return nullptr;
-    CWindow* main = comp->project ? comp->project->mainWindow : nullptr;
-    if (!main) return comp->editorParent;
-    if (comp->editorRect.page > 0 && main->dockFrame) return main->dockFrame;
-    return main;
-}
+CWindow* componentWindowParent(CComp* comp) { return editorWindowParent(comp); }
 
 void toggleComponentWindow(CComp* comp, int show, CMakePanel make) {
     if (!comp) return;
