@@ -114,7 +114,9 @@ TEST(EngineHandoff, GuiWalksAndSavesWhileStepsRunAgainstARunningCallback) {
     device.start();
     const Clock::time_point start = Clock::now();
     int rounds = 0;
-    while (secondsSince(start) < 2.0 || rounds < 20) {
+    // Until enough blocks ran beside the steps, however slowly a loaded
+    // machine runs them (a stuck device thread still ends it).
+    while (secondsSince(start) < 60.0 && (secondsSince(start) < 2.0 || rounds < 20 || device.blocks.load() <= 20u)) {
         // A track added and taken out again, with its pins and lanes.
         CUndoAction* add = root->beginUndoStep("Add track", b.seq, 0x10);
         b.seq->linkTrack(kTrackInstrument, add, -1);

@@ -33,7 +33,14 @@ TEST(MainBarThreads, DisplaysReadWhileBlocksRunAndTempoChangesMove) {
         ASSERT_GE(program->tempos.count, 2);
         CPart* second = static_cast<CPart*>(program->tempos.getAt(1));
         int rounds = 0;
-        while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(750) || rounds < 50) {
+        // Until the blocks have run a while beside the reads, however slowly
+        // a loaded machine runs them (a stuck device thread still ends it).
+        auto due = [&] {
+            const auto t = std::chrono::steady_clock::now() - start;
+            if (t > std::chrono::seconds(60)) return false;
+            return t < std::chrono::milliseconds(750) || rounds < 50 || device.blocks.load() <= 20u;
+        };
+        while (due()) {
             for (int mode = 0; mode < 2; ++mode) EXPECT_FALSE(timeDisplayText(root, mode).isEmpty());
             float levels[4];
             masterMeterLevels(root, levels);

@@ -295,6 +295,15 @@ struct ProbePart : CMidiPart {
     bool readUnlocked = false;
 };
 
+// An audio part that notes whether its clips were walked under the lock.
+struct LockProbeAudioPart : CAudioPart {
+    CEventNode* firstEvent() override {
+        walkedLocked = walkedLocked || modelLockHeldHere();
+        return CAudioPart::firstEvent();
+    }
+    bool walkedLocked = false;
+};
+
 }  // namespace
 
 // The bar reads the selected parts while no step changes them.
@@ -313,31 +322,37 @@ TEST(ObjectBarPlan, ThePartPlanReadsThePartsUnderTheSongsLock) {
 
 // The lock is held to write the clips' modes and lengths, not to find them:
 // a Resample of many selected audio parts keeps a block waiting no longer
-// than the writes take, however many sources are told apart.
+// than the writes take, however many sources are told apart. No clip list is
+// walked under the lock (counted, not timed: a loaded machine stretches any
+// hold).
 TEST(ObjectBarPlan, AResampleOfManyPartsHoldsTheLockOnlyToWrite) {
     Song song;
     CTrack* t = song.addTrack(kTrackAudio);
     std::vector<CPart*> parts;
+    std::vector<LockProbeAudioPart*> probes;
     for (int i = 0; i < 40000; ++i) {
-        CAudioPart* p = song.part<CAudioPart>(t, i * 960, 960);
+        LockProbeAudioPart* p = song.part<LockProbeAudioPart>(t, i * 960, 960);
         p->insertEvent(0, newAudioEvent(nullptr));
         parts.push_back(p);
+        probes.push_back(p);
     }
     // Ghosts change their source's clip.
-    CAudioPart* source = new CAudioPart;
+    LockProbeAudioPart* source = new LockProbeAudioPart;
     source->length = 960;
     source->insertEvent(0, newAudioEvent(nullptr));
     song.seq->partPool.add(source);
+    probes.push_back(source);
     for (int i = 0; i < 2; ++i) {
         CAudioPart* ghost = song.part<CAudioPart>(t, 0, 960);
         ghost->aliasSource = source;
         parts.push_back(ghost);
     }
-    song.root->engine.resetHoldFigures();
+    for (LockProbeAudioPart* p : probes) p->walkedLocked = false;
     ASSERT_TRUE(setPartsAudioMode(song.seq, parts, kStretchRepitch, 240));
-    int repitched = 0;
+    int repitched = 0, walkedLocked = 0;
     for (CPart* p : parts)
         repitched += static_cast<CAudioEvent*>(p->rootPart()->firstEvent())->stretchMode == kStretchRepitch;
+    for (LockProbeAudioPart* p : probes) walkedLocked += p->walkedLocked;
     EXPECT_EQ(repitched, 40002);
-    EXPECT_LT(song.root->engine.longestHold(), 100000) << "microseconds";
+    EXPECT_EQ(walkedLocked, 0) << "sources whose clips were walked under the lock";
 }

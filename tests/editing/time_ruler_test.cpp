@@ -3,7 +3,6 @@
 // drags and a click that moves the song position to the grid.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "editing/time_ruler_layout.h"
 #include "engine/metronome.h"
 #include "editor_song.h"
+#include "test_support.h"
 
 using namespace edtest;
 
@@ -62,9 +62,10 @@ TEST(TimeRuler, MarksAnywhereOnTheTimeLineAreTheBarsUnderTheView) {
     for (const auto& sig : signatures)
         for (int32_t scroll : {0, 12345, 98765432, INT32_MAX - 3000}) {
             const int32_t x0 = 0, x1 = 1000;
-            const auto started = std::chrono::steady_clock::now();
+            // Processor time, which a loaded machine does not stretch.
+            const double started = threadCpuSeconds();
             const CRulerMarks m = layoutRuler({{0, sig.numerator, sig.denominator}}, sig.zoom, scroll, 0, x0, x1);
-            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200)) << scroll;
+            EXPECT_LT(threadCpuSeconds() - started, 0.2) << scroll;
             const int64_t beat = 3840 / sig.denominator, bar = beat * sig.numerator;
             const int32_t k = rulerLabelStep(static_cast<double>(bar) * sig.zoom / 960.0);
             auto xOf = [&](int64_t tick) {

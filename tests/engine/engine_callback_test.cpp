@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/engine_os.h"
 #include "engine/midi_message.h"
 #include "graph_fixture.h"
 
@@ -177,3 +178,7 @@ TEST(EngineCallback, DeviceBlocksAboveTheBlockSizeRunInParts) {
     delete q;
     delete p;
 }
+
+// Test programs run side by side: none of them pins a thread, or the audio
+// threads and workers of all of them would queue on the same processors.
+TEST(EngineCallback, TestProgramsPinNoThread) { EXPECT_FALSE(pinToUsableProcessor(0)); }

@@ -218,7 +218,9 @@ TEST_P(EngineHandoffPool, StepsUndoAndRedoAgainstARunningCallback) {
     device.start();
     const Clock::time_point start = Clock::now();
     int steps = 0;
-    while (secondsSince(start) < 1.5 || steps < 50) {
+    // Until enough blocks ran beside the steps, however slowly a loaded
+    // machine runs them (a stuck device thread still ends it).
+    while (secondsSince(start) < 60.0 && (secondsSince(start) < 1.5 || steps < 50 || device.blocks.load() <= 10u)) {
         CTestSource* s = new CTestSource(p, 300.0, 0.05f);
         s->allocPinBuffers(64);
         CUndoAction* add = p->beginUndoStep("Add", p, 0);

@@ -1,11 +1,11 @@
 // The products service's reply read into entries, newest first.
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include "export/products.h"
 #include "framework/base/mem_stream.h"
 #include "framework/base/xml.h"
+#include "test_support.h"
 
 namespace {
 
@@ -153,9 +153,10 @@ TEST(Products, FiveThousandEntriesSortQuickly) {
         snprintf(date, sizeof date, "2010%02d%02d", 1 + i % 12, 1 + i % 28);
         p += productXml("product", ("p" + std::to_string(i)).c_str(), date, "http://h/p.zip");
     }
-    auto t0 = std::chrono::steady_clock::now();
+    // Processor time, which a loaded machine does not stretch.
+    const double t0 = threadCpuSeconds();
     std::vector<std::string> d = productDates(p, "", "20000101");
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double ms = (threadCpuSeconds() - t0) * 1000.0;
     ASSERT_EQ(5000u, d.size());
     for (size_t i = 1; i < d.size(); ++i) EXPECT_GE(d[i - 1].substr(d[i - 1].find('@')), d[i].substr(d[i].find('@')));
     EXPECT_LT(ms, 5000.0);  // the cubic sort took minutes

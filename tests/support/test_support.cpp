@@ -50,6 +50,27 @@ std::string testHostPath(const std::string& path) {
 
 std::string testDataPath(const std::string& rel) { return testHostPath(std::string(TONAVOQ_TEST_DATA) + "/" + rel); }
 
+std::string testResolvedPath(const std::string& path) {
+#ifdef _WIN32
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "";
+    char full[4096];
+    const DWORD n = GetFinalPathNameByHandleA(h, full, sizeof full, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(h);
+    if (n == 0 || n >= sizeof full) return "";
+    std::string r(full, n);
+    if (r.compare(0, 4, "\\\\?\\") == 0) r = r.substr(4);
+    return r;
+#else
+    char* full = realpath(path.c_str(), nullptr);
+    if (!full) return "";
+    std::string r(full);
+    free(full);
+    return r;
+#endif
+}
+
 double threadCpuSeconds() {
 #ifdef _WIN32
     FILETIME created, exited, kernel, user;

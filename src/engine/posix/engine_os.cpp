@@ -2,6 +2,8 @@
 #include "engine/engine_os.h"
 
 #include <sched.h>
+#include <stdlib.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,6 +19,11 @@ int processorCount() {
 }
 
 bool pinToUsableProcessor(int n) {
+    static const bool allowed = [] {
+        const char* v = getenv("TONAVOQ_PIN_THREADS");
+        return !v || strcmp(v, "0") != 0;
+    }();
+    if (!allowed) return false;
     // The set the process started with, taken once: pinning narrows the
     // calling thread's own set.
     static const cpu_set_t usable = [] {

@@ -13,6 +13,12 @@ int processorCount() {
 
 
 bool pinToUsableProcessor(int n) {
+    static const bool allowed = [] {
+        char v[8];
+        const DWORD len = GetEnvironmentVariableA("TONAVOQ_PIN_THREADS", v, sizeof v);
+        return !(len == 1 && v[0] == '0');
+    }();
+    if (!allowed) return false;
     DWORD_PTR process = 0, system = 0;
     if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0) return false;
     const int bits = static_cast<int>(sizeof(DWORD_PTR) * 8);

@@ -4,12 +4,12 @@
 // messages.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "../../editing/editor_song.h"
 #include "../../framework/gui/win/gui_test_support.h"
+#include "test_support.h"
 #include "arrangement/add_track_choices.h"
 #include "arrangement/selection_edits.h"
 #include "arrangement/glyph_faces.h"
@@ -705,9 +705,10 @@ TEST_F(SongViewFixture, MutingAThousandSoundingPartsEndsTheirNotesInLinearTime) 
     }
     open();
     auto mute = [&] {
-        const auto t0 = std::chrono::steady_clock::now();
+        // Processor time: a loaded machine's waits would swamp the ratio.
+        const double t0 = threadCpuSeconds();
         view->mutePartsCommand();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        return (threadCpuSeconds() - t0) * 1000.0;
     };
     const double still = mute();
     mute();  // unmuted again

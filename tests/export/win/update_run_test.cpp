@@ -330,10 +330,14 @@ TEST_F(UpdateRunServed, TheUpdaterIsStartedByItsPathWithTheLinkResolved) {
     updateStartedBytes.clear();
     std::string package = updatePackage(false);
     serve(package, "razidazo", "20170101", testPackageSignature(package, "razidazo", "20170101"));
+    // The link's target as the system resolves it: the clone itself may be
+    // reached through another link.
+    const std::string real = testResolvedPath(links + "real");
     removeUpdateFiles(links + "real\\");
     EXPECT_TRUE(updateMessages.empty()) << (updateMessages.empty() ? "" : updateMessages[0]);
     ASSERT_EQ(1u, updateStarts.size());
-    EXPECT_STREQ(CStr((links + "real\\razidazo.exe").c_str()).upper().text(), CStr(updateStarts[0].c_str()).upper().text());
+    ASSERT_FALSE(real.empty());
+    EXPECT_STREQ(CStr((real + "\\razidazo.exe").c_str()).upper().text(), CStr(updateStarts[0].c_str()).upper().text());
     EXPECT_EQ("MZ updater", updateStartedBytes);
 }
 

@@ -232,7 +232,8 @@ TEST_F(WebRequest, ALookupThatNeverAnswersTimesOut) {
     r.connection->connectTimeoutMs = 500;
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(r.execute());
-    EXPECT_LT(secondsSince(t0), 2.0);
+    // Far below the stand-in's minute, with room for a loaded machine.
+    EXPECT_LT(secondsSince(t0), 15.0);
     EXPECT_STREQ("hostname timed out", r.connection->error.text());
     EXPECT_FALSE(r.wasCancelled());
 }

@@ -312,7 +312,7 @@ TEST(ClipboardStress, RandomCopiesPastesSplicesUndoAndRedoWhileTheSongPlays) {
             }
             // The audio thread plays the song as this command left it.
             const uint64_t seen = blocks.load();
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             while (blocks.load() < seen + 2 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
             expectClipboardStressReachable(seq, round);
             if (HasFatalFailure()) break;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cmath>
 #include <string>
@@ -17,6 +16,7 @@
 #include "sequencer/model/part_steps.h"
 #include "sequencer/model/song_consistency.h"
 #include "../playback/song_fixture.h"
+#include "test_support.h"
 
 using namespace seqtest;
 
@@ -638,13 +638,14 @@ TEST(ClipsOnPartChanges, DeletingAThousandPartsWhileClipsPlayEndsThemInLinearTim
         for (CPart* p : listItems<CPart>(lane->parts)) parts.push_back(p);
         CUndoAction* step = song.root->beginUndoStep(CStr("Delete"), song.seq, 0x80);
         for (CPart* p : parts) step->recordRemove(p, &lane->parts)->changeKind = 6;
-        const auto t0 = std::chrono::steady_clock::now();
+        // Processor time: a loaded machine's waits would swamp the ratio.
+        const double t0 = threadCpuSeconds();
         song.root->commitUndoStep(step, true);
-        const auto t1 = std::chrono::steady_clock::now();
+        const double t1 = threadCpuSeconds();
         *ended = true;
         for (const CClipVoice& v : lane->voices)
             if (v.state == kClipPlaying && v.regionEnd > static_cast<int32_t>(v.position + 0.5)) *ended = false;
-        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+        return (t1 - t0) * 1000.0;
     };
     bool ended = false;
     const double still = deleteAll(false, &ended);
@@ -739,13 +740,14 @@ TEST(PendingNoteOffs, MovingAThousandSoundingPartsEndsTheirNotesInLinearTime) {
             CLane* lane = lanes[i / 250];
             step->recordMove(parts[i], &lane->parts, &lane->parts, -1)->changeKind = 2;
         }
-        const auto t0 = std::chrono::steady_clock::now();
+        // Processor time: a loaded machine's waits would swamp the ratio.
+        const double t0 = threadCpuSeconds();
         song.root->commitUndoStep(step, true);
-        const auto t1 = std::chrono::steady_clock::now();
+        const double t1 = threadCpuSeconds();
         *waiting = 0;
         for (CLane* l : lanes)
             for (int i = 0; i < l->pending->count; ++i) *waiting += l->pending->entries[i].time > 0.0;
-        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+        return (t1 - t0) * 1000.0;
     };
     int waiting = -1;
     const double still = moveAll(false, &waiting);

@@ -92,7 +92,13 @@ TEST(SynthEditThreads, UndoStepsOnSoundsAndProgramsWhileChordsRenderInPairs) {
 
     const auto start = std::chrono::steady_clock::now();
     int rounds = 0;
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2) || rounds < 30) {
+    // Until enough blocks ran beside the steps, however slowly a loaded
+    // machine runs them (a stuck block thread still ends it).
+    auto due = [&] {
+        const auto t = std::chrono::steady_clock::now() - start;
+        return t < std::chrono::seconds(60) && (t < std::chrono::seconds(2) || rounds < 30 || blocks.load() <= 100u);
+    };
+    while (due()) {
         // A second sound in the layer: each note then starts two voices.
         CSound* added = addSynthSound(synth);
         ASSERT_NE(added, nullptr);
