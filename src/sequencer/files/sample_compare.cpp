@@ -6,10 +6,22 @@
 #include "framework/base/list.h"
 #include "instruments/sample_zone.h"
 
+namespace {
+
+int64_t wholeHz(float rate) { return rate > 0.0f && rate < 1.0e12f ? static_cast<int64_t>(rate) : 0; }
+
+}  // namespace
+
 bool sameAudioData(const CAudioFile* a, const CAudioFile* b) {
     if (!a || !b || a == b || a->streamed || b->streamed) return false;
     // Sizes first: the bytes are compared only for samples that could match.
     if (a->frameCount != b->frameCount || a->frameBytes != b->frameBytes) return false;
+    // The same bytes in another encoding or at another rate sound otherwise.
+    // Rates in whole Hz, as sample blocks store them: a sample that went
+    // through a preset or clip file still matches the one it came from.
+    if (a->bits != b->bits || a->channels != b->channels || (a->bigEndian != 0) != (b->bigEndian != 0) ||
+        wholeHz(a->sampleRate) != wholeHz(b->sampleRate))
+        return false;
     const int64_t bytes = static_cast<int64_t>(a->frameCount) * a->frameBytes;
     if (bytes <= 0) return true;
     if (!a->data || !b->data) return false;

@@ -7,8 +7,8 @@ class CList;
 class CSampleZone;
 
 // Two different samples held in memory (neither streamed) with the same
-// frame count and frame size whose frames are byte-identical; two such
-// samples without frames count as identical.
+// frame count, encoding (bits, channels, byte order) and rate whose frames
+// are byte-identical; two such samples without frames count as identical.
 bool sameAudioData(const CAudioFile* a, const CAudioFile* b);
 // The same loop start and loop end, and sameAudioData.
 bool sameSampleZone(const CSampleZone* a, const CSampleZone* b);

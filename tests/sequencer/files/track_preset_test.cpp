@@ -558,6 +558,41 @@ TEST(SampleCompare, SameDataNeedsTwoSamplesInMemoryOfEqualSizeAndBytes) {
     list.clear();
 }
 
+// The same bytes in another encoding or at another rate play another sound:
+// sharing one for the other would give a pad or a clip the wrong sample. A
+// rate goes into sample blocks in whole Hz: what a preset or clip file
+// brings back still matches the sample it came from.
+TEST(SampleCompare, SameBytesThatPlayOtherwiseAreNotTheSameSample) {
+    struct Case {
+        const char* what;
+        void (*change)(CSampleZone*);
+        bool same;
+    } cases[] = {
+        {"32-bit mono against 16-bit stereo", [](CSampleZone* z) { z->bits = 32, z->channels = 1; }, false},
+        {"big-endian (AIFF) against little-endian", [](CSampleZone* z) { z->bigEndian = 1; }, false},
+        {"another sample rate", [](CSampleZone* z) { z->sampleRate = 22050.0f; }, false},
+        {"the rate a sample block kept", [](CSampleZone* z) { z->sampleRate = 44100.4f; }, true},
+    };
+    for (const Case& c : cases) {
+        // 16-bit stereo: four bytes a frame, as a 32-bit mono frame.
+        const std::vector<int16_t> frames(40, 1234);
+        const std::vector<uint8_t> wav = seqtest::waveBytes(frames, 44100, 2);
+        std::unique_ptr<CSampleZone> a(new CSampleZone), b(new CSampleZone);
+        ASSERT_TRUE(a->openMemory(wav.data(), static_cast<int64_t>(wav.size())));
+        ASSERT_TRUE(b->openMemory(wav.data(), static_cast<int64_t>(wav.size())));
+        ASSERT_TRUE(sameAudioData(a.get(), b.get())) << c.what;
+        c.change(b.get());
+        ASSERT_EQ(a->frameBytes, b->bits / 8 * b->channels) << c.what;
+        EXPECT_EQ(sameAudioData(a.get(), b.get()), c.same) << c.what;
+        EXPECT_EQ(sameAudioData(b.get(), a.get()), c.same) << c.what;
+        EXPECT_EQ(sameSampleZone(a.get(), b.get()), c.same) << c.what;
+        CList list;
+        list.add(b.get());
+        EXPECT_EQ(findIdenticalSample(a.get(), list), c.same ? b.get() : nullptr) << c.what;
+        list.clear();
+    }
+}
+
 namespace {
 struct Asked {
     std::string title, folder, extension, proposed;
