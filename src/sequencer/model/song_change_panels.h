@@ -25,8 +25,8 @@ public:
     void mouseMove(int x, int y, int buttons) override;
     void mouseUp(int x, int y, int buttons) override;
 
-    // The change drawn under x (its label), or for time signatures the one
-    // at the tick rounded to a beat; null for none.
+    // The time-signature change at the tick under x rounded to a beat, or
+    // the tempo change drawn under x (its line and label); null for none.
     CPart* changeAtX(int32_t x);
     int32_t tickAt(int32_t x) const;
     int32_t xOf(int32_t tick) const;

@@ -41,14 +41,22 @@ CStr CChangeStrip::labelOf(CPart* change) {
 CPart* CChangeStrip::changeAtX(int32_t px) {
     CProgram* p = seq ? seq->currentProgram() : nullptr;
     if (!p) return nullptr;
-    CList& list = timeSignatures ? p->timeSigs : p->tempos;
-    const int32_t snapped = timeSignatures ? p->snapToBeat(tickAt(px), 0, 4) : -1;
+    if (timeSignatures) {
+        // The change on the beat under the mouse, its label aside: a press
+        // further on is on a beat of its own.
+        const int32_t snapped = p->snapToBeat(tickAt(px), 0, 4);
+        for (CPart* c : listItems<CPart>(p->timeSigs))
+            if (c->start == snapped) return c;
+        return nullptr;
+    }
+    // A tempo change lies on a tick that the zoom may put between two
+    // pixels: its line and label are what can be pressed.
     CPart* found = nullptr;
-    for (CPart* c : listItems<CPart>(list)) {
+    for (CPart* c : listItems<CPart>(p->tempos)) {
         const int32_t left = xOf(c->start);
         // About the label's width: the canvas is not at hand here.
         const int32_t right = left + kLabelInset + 8 * labelOf(c).length();
-        if ((px >= left - 2 && px < right) || c->start == snapped) found = c;
+        if (px >= left - 2 && px < right) found = c;
     }
     return found;
 }

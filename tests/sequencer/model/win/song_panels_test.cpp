@@ -282,6 +282,63 @@ TEST_F(SongPanels, TheTimeSignatureStripKeepsAChangeOffItsPredecessorAndAddsByDo
     saveScreenshot(window, "time_signature_strip");
 }
 
+// On the time-signature strip a change is found on its beat only: a double
+// click or a right press on its label a beat or more further on is on an
+// empty beat, which adds a change (the dialog opens with 4 / 4) and whose
+// menu offers "Add".
+TEST_F(SongPanels, TheTimeSignatureStripFindsAChangeOnItsBeatOnly) {
+    CTimeSigPart* change = new CTimeSigPart;
+    change->numerator = 3;
+    change->denominator = 4;
+    song.program()->timeSigs.add(change);
+    CTimeSigPanel* panel = new CTimeSigPanel(window);
+    panel->setBounds(0, 60, 500, 32);
+    window->addChild(panel);
+    panel->build(song.seq, &scale);
+    window->layout();
+    paintNow();
+    const CPoint o = window->controlOrigin(panel->strip);
+    const int y = o.y + 12;
+    static int32_t shownNumerator, shownDenominator;
+    timeSigDialog = [](CWindow*, int32_t* n, int32_t* d, CStr*) {
+        shownNumerator = *n;
+        shownDenominator = *d;
+        return false;  // cancelled: the song stays as it is
+    };
+    struct Case {
+        int x;  // from the strip's left, 30 ticks a pixel, the label "3 / 4" from x 4
+        int32_t numerator, denominator;  // what the dialog opens with
+        const char* menu;
+    } cases[] = {
+        {5, 3, 4, "Delete"},   // tick 150: the change's own beat
+        {30, 4, 4, "Add"},     // tick 900: the next beat (960), on the label
+        {40, 4, 4, "Add"},     // tick 1200: the same beat
+        {100, 4, 4, "Add"},    // past the label
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        shownNumerator = shownDenominator = 0;
+        doubleClick(o.x + c.x, y);
+        EXPECT_EQ(shownNumerator, c.numerator);
+        EXPECT_EQ(shownDenominator, c.denominator);
+        std::string texts;
+        CWhenReady pick(&app, [&] { return shownPopup(&app) != nullptr; }, [&] {
+            CMenu* m = static_cast<CMenu*>(shownPopup(&app));
+            texts = menuItemTexts(m);
+            m->close();
+        });
+        CLoopWatchdog watchdog(&app, 8000);
+        setTestClock(60000);
+        rightClick(o.x + c.x, y);
+        EXPECT_TRUE(pick.done);
+        EXPECT_FALSE(watchdog.fired);
+        EXPECT_EQ(texts, c.menu);
+        pumpPending();
+    }
+    EXPECT_EQ(song.program()->timeSigs.count, 1);
+    EXPECT_EQ(change->numerator, 3);
+}
+
 TEST_F(SongPanels, TheRealTempoDialogClampsWhatIsTyped) {
     installSongChangeDialogs();
     bool typed = false;
