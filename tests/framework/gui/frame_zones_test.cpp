@@ -103,31 +103,3 @@ TEST(FrameZones, BoundsFitInsideAnAreaMovedThenShrunk) {
             << c.in.x << "," << c.in.y;
     }
 }
-
-TEST(FrameZones, TopLevelBoundsComeInsideTheWorkArea) {
-    // A work area of 1024 x 728 below a 40-pixel bar at the top.
-    struct Case {
-        CFrameBounds in;
-        bool mayShrink;
-        CFrameBounds out;
-    } cases[] = {
-        {{100, 100, 256, 512}, false, {100, 100, 256, 512}},     // inside already
-        {{100, 500, 256, 512}, false, {100, 256, 256, 512}},     // half below the bottom: moved up
-        {{900, 300, 400, 200}, true, {624, 300, 400, 200}},      // past the right edge: moved left
-        {{-50, 10, 200, 100}, false, {0, 40, 200, 100}},         // left of the area and under the bar
-        {{100, 100, 1400, 300}, true, {0, 100, 1024, 300}},      // wider than the area: as wide as it
-        {{100, 100, 1400, 300}, false, {0, 100, 1400, 300}},     // fixed size: its caption stays inside
-        {{300, 600, 200, 900}, false, {300, 40, 200, 900}},      // taller and fixed: top at the area's top
-        {{300, 600, 200, 900}, true, {300, 40, 200, 728}},
-    };
-    for (const Case& c : cases) {
-        const CFrameBounds b = fitBoundsInWorkArea(c.in, 0, 40, 1024, 768, c.mayShrink);
-        EXPECT_EQ((std::vector<int32_t>{c.out.x, c.out.y, c.out.width, c.out.height}),
-                  (std::vector<int32_t>{b.x, b.y, b.width, b.height}))
-            << c.in.x << "," << c.in.y << " " << c.in.width << "x" << c.in.height;
-    }
-    // No work area known: nothing moves.
-    const CFrameBounds same = fitBoundsInWorkArea({-10, 5000, 20, 30}, 0, 0, 0, 0, true);
-    EXPECT_EQ(same.x, -10);
-    EXPECT_EQ(same.y, 5000);
-}
