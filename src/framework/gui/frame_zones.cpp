@@ -68,15 +68,3 @@ CFrameBounds frameDragBounds(int32_t zone, CFrameBounds s, int32_t dx, int32_t d
     }
     return b;
 }
-
-CFrameBounds fitBoundsInside(CFrameBounds b, int32_t width, int32_t height) {
-    if (width < 0) width = 0;
-    if (height < 0) height = 0;
-    if (b.width > width) b.width = width;
-    if (b.height > height) b.height = height;
-    if (b.x > width - b.width) b.x = width - b.width;
-    if (b.y > height - b.height) b.y = height - b.height;
-    if (b.x < 0) b.x = 0;
-    if (b.y < 0) b.y = 0;
-    return b;
-}

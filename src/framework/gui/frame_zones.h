@@ -40,7 +40,3 @@ struct CFrameBounds {
 // opposite edge staying where it was.
 CFrameBounds frameDragBounds(int32_t zone, CFrameBounds start, int32_t dx, int32_t dy, int32_t minWidth = 0,
                              int32_t minHeight = 0);
-
-// Bounds moved (and, where they are larger, shrunk) to lie whole inside an
-// area of width x height at the origin: a docked window restored in its frame.
-CFrameBounds fitBoundsInside(CFrameBounds b, int32_t width, int32_t height);

@@ -86,20 +86,3 @@ TEST(FrameZones, AnEdgeDraggedPastTheMinimumSizeStopsThere) {
             << c.zone;
     }
 }
-
-TEST(FrameZones, BoundsFitInsideAnAreaMovedThenShrunk) {
-    struct Case {
-        CFrameBounds in, out;
-    } cases[] = {
-        {{10, 20, 100, 50}, {10, 20, 100, 50}},    // inside already
-        {{200, 250, 300, 200}, {100, 100, 300, 200}},  // past the right and bottom: moved in
-        {{200, 200, 800, 500}, {0, 0, 400, 300}},  // larger: as large as the area
-        {{-30, -5, 100, 50}, {0, 0, 100, 50}},     // above and left of it
-    };
-    for (const Case& c : cases) {
-        const CFrameBounds b = fitBoundsInside(c.in, 400, 300);
-        EXPECT_EQ((std::vector<int32_t>{c.out.x, c.out.y, c.out.width, c.out.height}),
-                  (std::vector<int32_t>{b.x, b.y, b.width, b.height}))
-            << c.in.x << "," << c.in.y;
-    }
-}

@@ -380,19 +380,8 @@ void CWindow::maximize() {
 void CWindow::restore() {
     if (!(flags & windowResizable)) return;
     flags &= ~windowMaximized;
-    CFrameBounds r = savedRect;
-    if (CDockWindow* frame = getDockWindow(this)) {
-        arrangeBars();
-        // Restored inside its frame, the window shows whole: its bottom and
-        // its scroll bars are never cut off by the frame's edge. The frame
-        // first takes its size for a window no longer maximised (it may
-        // give back room it lent the maximised one).
-        frame->changed();
-        RECT c = {0, 0, 0, 0};
-        GetClientRect(frame->hwnd, &c);
-        r = fitBoundsInside(r, c.right, c.bottom);
-    }
-    setBounds(r.x, r.y, r.width, r.height);
+    if (getDockWindow(this)) arrangeBars();
+    setBounds(savedRect.x, savedRect.y, savedRect.width, savedRect.height);
     if (CDockWindow* frame = getDockWindow(this)) frame->changed();
     resize();
 }

@@ -558,25 +558,38 @@ TEST_F(WindowTest, AnOpenWindowClickedInItsFrameJoinsItsWindowsAtTheFront) {
     frame->onChange = nullptr;
 }
 
-TEST_F(WindowTest, ADockedWindowRestoredPastItsFramesEdgeComesBackWholeInsideIt) {
+// Restoring puts a docked window back where and as large as it was before
+// it was maximised, also where that lies partly past its frame's edge.
+TEST_F(WindowTest, ADockedWindowIsRestoredToItsRectangleBeforeMaximising) {
     CWindow* main = make(windowNoFrame, 600, 400);
     CDockWindow* frame = new CDockWindow(main, 0, 0, 600, 400);
     windows.push_back(frame);
-    CWindow* d = new CWindow(&app, frame, windowChild | windowCaption | windowResizable, "d", 200, 200, 500, 300);
-    windows.push_back(d);
-    frame->dockedWindows->add(d);
-    d->show(false);
-    d->maximize();
-    d->restore();
-    RECT c = {0, 0, 0, 0};
-    GetClientRect(frame->hwnd, &c);
-    const CPoint at = d->getPosition(true), size = d->getSize();
-    EXPECT_EQ(500, size.x);
-    EXPECT_EQ(std::min<int>(300, c.bottom), size.y);
-    EXPECT_LE(at.x + size.x, c.right);
-    EXPECT_LE(at.y + size.y, c.bottom) << "the bottom is not cut off";
-    EXPECT_GE(at.x, 0);
-    EXPECT_GE(at.y, 0);
+    struct Case {
+        const char* what;
+        int x, y, w, h;
+    } cases[] = {
+        {"inside the frame", 40, 30, 300, 200},
+        {"past the frame's right and bottom edges", 200, 200, 500, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWindow* d = new CWindow(&app, frame, windowChild | windowCaption | windowResizable, "d", c.x, c.y, c.w, c.h);
+        windows.push_back(d);
+        frame->dockedWindows->add(d);
+        d->show(false);
+        d->maximize();
+        RECT r = {0, 0, 0, 0};
+        GetClientRect(frame->hwnd, &r);
+        EXPECT_EQ(d->getSize().x, r.right);
+        d->restore();
+        const CPoint at = d->getPosition(true), size = d->getSize();
+        EXPECT_EQ(at.x, c.x);
+        EXPECT_EQ(at.y, c.y);
+        EXPECT_EQ(size.x, c.w);
+        EXPECT_EQ(size.y, c.h);
+        EXPECT_FALSE(d->isFlagSet(windowMaximized));
+        d->close();
+    }
 }
 
 // A window opens where it is placed and as large as it is made: nothing
