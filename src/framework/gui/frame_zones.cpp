@@ -68,32 +68,3 @@ CFrameBounds frameDragBounds(int32_t zone, CFrameBounds s, int32_t dx, int32_t d
     }
     return b;
 }
-
-CFrameBounds fitBoundsInside(CFrameBounds b, int32_t width, int32_t height) {
-    if (width < 0) width = 0;
-    if (height < 0) height = 0;
-    if (b.width > width) b.width = width;
-    if (b.height > height) b.height = height;
-    if (b.x > width - b.width) b.x = width - b.width;
-    if (b.y > height - b.height) b.y = height - b.height;
-    if (b.x < 0) b.x = 0;
-    if (b.y < 0) b.y = 0;
-    return b;
-}
-
-CFrameBounds fitBoundsInWorkArea(CFrameBounds b, int32_t areaLeft, int32_t areaTop, int32_t areaRight,
-                                 int32_t areaBottom, bool mayShrink) {
-    const int32_t w = areaRight - areaLeft, h = areaBottom - areaTop;
-    if (w <= 0 || h <= 0) return b;  // no area known: leave it be
-    CFrameBounds in = {b.x - areaLeft, b.y - areaTop, b.width, b.height};
-    if (mayShrink) {
-        in = fitBoundsInside(in, w, h);
-    } else {
-        // Too large to fit: its top-left stays inside, the rest runs past
-        // the right or bottom edge.
-        CFrameBounds fit = fitBoundsInside(in, w, h);
-        in.x = in.width > w ? 0 : fit.x;
-        in.y = in.height > h ? 0 : fit.y;
-    }
-    return CFrameBounds{in.x + areaLeft, in.y + areaTop, in.width, in.height};
-}

@@ -40,15 +40,3 @@ struct CFrameBounds {
 // opposite edge staying where it was.
 CFrameBounds frameDragBounds(int32_t zone, CFrameBounds start, int32_t dx, int32_t dy, int32_t minWidth = 0,
                              int32_t minHeight = 0);
-
-// Bounds moved (and, where they are larger, shrunk) to lie whole inside an
-// area of width x height at the origin: a docked window restored in its frame.
-CFrameBounds fitBoundsInside(CFrameBounds b, int32_t width, int32_t height);
-
-// A top-level window's bounds kept inside the screen's work area, so its
-// caption and the buttons along its edges can be reached: moved in, and
-// where it is larger than the area, shrunk to it when it may be sized
-// (mayShrink), else kept at its size with its top-left corner (the
-// caption) inside.
-CFrameBounds fitBoundsInWorkArea(CFrameBounds b, int32_t areaLeft, int32_t areaTop, int32_t areaRight,
-                                 int32_t areaBottom, bool mayShrink);

@@ -94,11 +94,6 @@ public:
 
     void setSize(int w, int h);
     void setBounds(int x, int y, int w, int h);
-    // A top-level window moved (and, when resizable, shrunk) to lie inside
-    // the work area of the screen it is on: its caption and the buttons
-    // along its edges stay in reach. Child windows and maximised windows
-    // stay as they are. Every first show runs it.
-    void keepInWorkArea();
     void maximize();
     void restore();
     void minimize();
@@ -153,9 +148,6 @@ public:
     int32_t minHeight = 16;
     bool deleteOnClose = false;
     int32_t nativeCaption = 0;
-    // Whether the first show pulls a window whose top lies above the work
-    // area back down (menus place their own top edge and keep it).
-    bool keepTopInWorkArea = true;
     CDelegateOf<void(CWindow*)>* onPopup = nullptr;
     CPaintDelegate* onCaptionIcon = nullptr;
     CFrameBounds savedRect = {0, 0, 0, 0};
@@ -230,9 +222,6 @@ void repeatPointerMove(CWindow* window);
 int screenWidth();
 int screenHeight();
 CRect getWorkArea();
-// The work area of the screen that holds most of the rectangle (the
-// nearest screen when none does).
-CRect workAreaOf(CRect r);
 // Modifier bits of a mouse message's key flags (Alt read from the keyboard).
 int mouseModifiers(uint32_t messageFlags);
 // A key of the system as the toolkit's key code.

@@ -112,14 +112,16 @@ TEST_F(PageFill, TheMenuBarsRestoreButtonGivesThePageBackItsScrollBars) {
     CSequencer* seq = sequencerOf(project);
     ASSERT_TRUE(seq && seq->editor);
     // A place that reaches below the page: restored, the window comes back
-    // whole above the scroll bars the page gets back.
+    // there, and the page gets its scroll bars back below the frame.
     const CFrameBounds before = seq->editor->savedRect;
-    seq->editor->savedRect = {before.x, 40, before.width, 5000};
+    const int below = clientSize(window->docker).y + 100;
+    seq->editor->savedRect = {before.x, 40, before.width, below};
     pageFillClickRestore(window);
     EXPECT_FALSE(seq->editor->flags & windowMaximized);
     const CPoint inFrame = clientSize(window->docker), at = seq->editor->getPosition(true);
-    EXPECT_EQ(at.y, 0);
-    EXPECT_EQ(at.y + seq->editor->getSize().y, inFrame.y);
+    EXPECT_EQ(at.y, 40);
+    EXPECT_EQ(seq->editor->getSize().y, below);
+    EXPECT_GT(at.y + seq->editor->getSize().y, inFrame.y);
     POINT frameBottom = {0, inFrame.y}, barTop = {0, window->controlOrigin(window->hScroll).y};
     ClientToScreen(window->docker->hwnd, &frameBottom);
     ClientToScreen(window->hwnd, &barTop);

@@ -52,9 +52,6 @@ int menuTextWidth(CWindow* menu, const CStr& text) { return menu->canvas ? menu-
 
 CMenu::CMenu(CApp* a, CWindow* owner) : CWindow(a, owner, kMenuFlags, "", 0, 0, 100, 100), items(new CList) {
     flags |= windowKeysToOwner;
-    // A menu taller than the work area stands with its top frame above it,
-    // its bottom on the work area's bottom.
-    keepTopInWorkArea = false;
     onKeyDown = new CKeyDelegate(this, &CMenu::keyHandler);
     onWheel = new CWheelDelegate(this, &CMenu::wheelHandler);
     onPaint = new CPaintDelegate(this, &CMenu::paintBackground);

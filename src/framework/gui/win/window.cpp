@@ -219,7 +219,6 @@ void CWindow::show(bool activate) {
         move(nx, ny);
         flags &= ~windowCentre;
     }
-    keepInWorkArea();
     ShowWindow(hwnd, activate ? SW_SHOW : SW_SHOWNOACTIVATE);
     // A window shown comes to the top, with the windows it owns above it,
     // and the other windows of its owner stay above the owner.
@@ -355,23 +354,6 @@ void CWindow::focus(bool gained) {
     repaint();
 }
 
-void CWindow::keepInWorkArea() {
-    if (!hwnd || (flags & windowMaximized) || (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD)) return;
-    RECT r = {0, 0, 0, 0};
-    GetWindowRect(hwnd, &r);
-    const CRect area = workAreaOf(makeRect(r.left, r.top, r.right, r.bottom));
-    const CFrameBounds was = {r.left, r.top, r.right - r.left, r.bottom - r.top};
-    CFrameBounds b =
-        fitBoundsInWorkArea(was, area.left, area.top, area.right, area.bottom, (flags & windowResizable) != 0);
-    if (!keepTopInWorkArea && b.height == was.height && b.y > was.y) b.y = was.y;
-    if (b.width != was.width || b.height != was.height) {
-        setBounds(b.x, b.y, b.width, b.height);
-        resize();
-    } else if (b.x != was.x || b.y != was.y) {
-        move(b.x, b.y);
-    }
-}
-
 void CWindow::maximize() {
     if (!(flags & windowResizable)) return;
     // Maximised again (a page shown anew): the restore rectangle stays.
@@ -398,19 +380,8 @@ void CWindow::maximize() {
 void CWindow::restore() {
     if (!(flags & windowResizable)) return;
     flags &= ~windowMaximized;
-    CFrameBounds r = savedRect;
-    if (CDockWindow* frame = getDockWindow(this)) {
-        arrangeBars();
-        // Restored inside its frame, the window shows whole: its bottom and
-        // its scroll bars are never cut off by the frame's edge. The frame
-        // first takes its size for a window no longer maximised (it may
-        // give back room it lent the maximised one).
-        frame->changed();
-        RECT c = {0, 0, 0, 0};
-        GetClientRect(frame->hwnd, &c);
-        r = fitBoundsInside(r, c.right, c.bottom);
-    }
-    setBounds(r.x, r.y, r.width, r.height);
+    if (getDockWindow(this)) arrangeBars();
+    setBounds(savedRect.x, savedRect.y, savedRect.width, savedRect.height);
     if (CDockWindow* frame = getDockWindow(this)) frame->changed();
     resize();
 }
@@ -510,12 +481,4 @@ CRect getWorkArea() {
     RECT r = {0, 0, 0, 0};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
     return makeRect(r.left, r.top, r.right, r.bottom);
-}
-
-CRect workAreaOf(CRect r) {
-    const RECT want = {r.left, r.top, r.right, r.bottom};
-    MONITORINFO mi;
-    mi.cbSize = sizeof mi;
-    if (!GetMonitorInfoA(MonitorFromRect(&want, MONITOR_DEFAULTTONEAREST), &mi)) return getWorkArea();
-    return makeRect(mi.rcWork.left, mi.rcWork.top, mi.rcWork.right, mi.rcWork.bottom);
 }

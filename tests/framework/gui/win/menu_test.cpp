@@ -583,6 +583,52 @@ TEST_F(MenuTest, LongItemTextsShowWholeAndAMenuAtTheEdgeMovesOntoTheWorkArea) {
     m->close();
 }
 
+// Only the right and bottom edges move a menu: one that lies left of or
+// above the work area, or wholly right of it, stays where it was put, and a
+// sub-menu turned to the left of its parent may end past the left edge.
+TEST_F(MenuTest, NothingMovesAMenuForTheLeftAndTopEdges) {
+    const CRect work = getWorkArea();
+    const int ww = work.right - work.left;
+    CMenu* m = newMenu();
+    std::string wide = "Parent";
+    while (m->canvas->textWidth(wide.c_str()) < ww / 3) wide += " item";
+    add(m, wide.c_str());
+    CMenu* sub = m->addSubMenu("More");
+    std::string inner = "Inner";
+    while (m->canvas->textWidth(inner.c_str()) < ww * 3 / 5) inner += " item";
+    add(sub, inner.c_str());
+    struct Case {
+        const char* what;
+        CMenu* menu;
+        int x, y;
+    } cases[] = {
+        {"left of the work area", m, work.left - 40, work.top + 100},
+        {"above the work area", m, work.left + 10, work.top - 5},
+        {"wholly right of the work area", m, work.right + 20, work.top + 100},
+        {"a sub-menu turned left past the left edge", sub, work.left + ww / 2, work.top + 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool turnsLeft = c.menu == sub;
+        if (turnsLeft) {
+            m->move(work.left + 10, work.top + 100);
+            m->show(false);
+        }
+        c.menu->move(c.x, c.y);
+        c.menu->show(false);
+        const CPoint at = c.menu->getPosition(false);
+        // A sub-menu crossing the right edge opens to the left of its parent.
+        const int wantX = turnsLeft ? c.x + 6 - m->getSize().x - sub->getSize().x : c.x;
+        EXPECT_EQ(at.x, wantX);
+        EXPECT_EQ(at.y, c.y);
+        if (turnsLeft) {
+            EXPECT_LT(at.x, work.left);
+        }
+        c.menu->close();
+    }
+    m->close();
+}
+
 // After the menu closed (a dialog ran, say), a click on the very pixel of
 // the click before still chooses the item under it.
 TEST_F(MenuTest, AClickOnThePixelOfTheLastClickChoosesAgain) {

@@ -558,64 +558,68 @@ TEST_F(WindowTest, AnOpenWindowClickedInItsFrameJoinsItsWindowsAtTheFront) {
     frame->onChange = nullptr;
 }
 
-TEST_F(WindowTest, ADockedWindowRestoredPastItsFramesEdgeComesBackWholeInsideIt) {
+// Restoring puts a docked window back where and as large as it was before
+// it was maximised, also where that lies partly past its frame's edge.
+TEST_F(WindowTest, ADockedWindowIsRestoredToItsRectangleBeforeMaximising) {
     CWindow* main = make(windowNoFrame, 600, 400);
     CDockWindow* frame = new CDockWindow(main, 0, 0, 600, 400);
     windows.push_back(frame);
-    CWindow* d = new CWindow(&app, frame, windowChild | windowCaption | windowResizable, "d", 200, 200, 500, 300);
-    windows.push_back(d);
-    frame->dockedWindows->add(d);
-    d->show(false);
-    d->maximize();
-    d->restore();
-    RECT c = {0, 0, 0, 0};
-    GetClientRect(frame->hwnd, &c);
-    const CPoint at = d->getPosition(true), size = d->getSize();
-    EXPECT_EQ(500, size.x);
-    EXPECT_EQ(std::min<int>(300, c.bottom), size.y);
-    EXPECT_LE(at.x + size.x, c.right);
-    EXPECT_LE(at.y + size.y, c.bottom) << "the bottom is not cut off";
-    EXPECT_GE(at.x, 0);
-    EXPECT_GE(at.y, 0);
+    struct Case {
+        const char* what;
+        int x, y, w, h;
+    } cases[] = {
+        {"inside the frame", 40, 30, 300, 200},
+        {"past the frame's right and bottom edges", 200, 200, 500, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CWindow* d = new CWindow(&app, frame, windowChild | windowCaption | windowResizable, "d", c.x, c.y, c.w, c.h);
+        windows.push_back(d);
+        frame->dockedWindows->add(d);
+        d->show(false);
+        d->maximize();
+        RECT r = {0, 0, 0, 0};
+        GetClientRect(frame->hwnd, &r);
+        EXPECT_EQ(d->getSize().x, r.right);
+        d->restore();
+        const CPoint at = d->getPosition(true), size = d->getSize();
+        EXPECT_EQ(at.x, c.x);
+        EXPECT_EQ(at.y, c.y);
+        EXPECT_EQ(size.x, c.w);
+        EXPECT_EQ(size.y, c.h);
+        EXPECT_FALSE(d->isFlagSet(windowMaximized));
+        d->close();
+    }
 }
 
-TEST_F(WindowTest, TopLevelWindowsShowInsideTheWorkArea) {
+// A window opens where it is placed and as large as it is made: nothing
+// pulls it onto the work area or shrinks it there.
+TEST_F(WindowTest, TopLevelWindowsOpenWhereTheyArePlaced) {
     const CRect work = getWorkArea();
     const int ww = work.right - work.left, wh = work.bottom - work.top;
     struct Case {
         const char* what;
         int32_t flags;
         int x, y, w, h;
-        int wantW, wantH;  // the size it shows at
     } cases[] = {
-        {"half below the bottom", windowCaption, 100, wh - 200, 256, 512, 256, 512},
-        {"past the right edge", windowCaption, ww - 100, 100, 300, 200, 300, 200},
-        {"above and left of it", windowCaption, -400, -300, 300, 200, 300, 200},
-        {"taller than the area, resizable", windowCaption | windowResizable, 50, 50, 300, wh + 200, 300, wh},
-        {"taller than the area, fixed", windowCaption, 50, 50, 300, wh + 200, 300, wh + 200},
-        {"a popup far off the screen", windowNoFrame | windowNoActivate, ww + 500, wh + 500, 100, 50, 100, 50},
+        {"half below the bottom", windowCaption, 100, work.top + wh - 200, 256, 512},
+        {"past the right edge", windowCaption, work.left + ww - 100, 100, 300, 200},
+        {"above and left of it", windowCaption, work.left - 40, work.top - 30, 300, 200},
+        {"taller than the area, resizable", windowCaption | windowResizable, 50, 50, 300, wh + 200},
+        {"taller than the area, fixed", windowCaption, 50, 50, 300, wh + 200},
+        {"a popup past the corner", windowNoFrame | windowNoActivate, work.right - 20, work.bottom - 10, 100, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CWindow* win = make(c.flags, c.w, c.h, c.x, c.y);
         const CPoint at = win->getPosition(false), size = win->getSize();
-        EXPECT_EQ(size.x, c.wantW);
-        EXPECT_EQ(size.y, c.wantH);
-        // The caption's top-left and, where the window fits, all of it.
-        EXPECT_GE(at.x, work.left);
-        EXPECT_GE(at.y, work.top);
-        if (size.x <= ww) EXPECT_LE(at.x + size.x, work.right);
-        if (size.y <= wh) EXPECT_LE(at.y + size.y, work.bottom);
-        // Its own idea of its place follows.
-        EXPECT_EQ(win->x, at.x);
-        EXPECT_EQ(win->y, at.y);
+        EXPECT_EQ(at.x, c.x);
+        EXPECT_EQ(at.y, c.y);
+        EXPECT_EQ(size.x, c.w);
+        EXPECT_EQ(size.y, c.h);
         EXPECT_EQ(win->width, size.x);
         EXPECT_EQ(win->height, size.y);
     }
-    // Inside already: nothing moves.
-    CWindow* still = make(windowCaption, 300, 200, work.left + 20, work.top + 30);
-    EXPECT_EQ(still->getPosition(false).x, work.left + 20);
-    EXPECT_EQ(still->getPosition(false).y, work.top + 30);
     // A child window keeps its place in its owner.
     CWindow* owner = make(windowNoFrame, 400, 300);
     CWindow* child = keep(new CWindow(&app, owner, windowChild | windowCaption, "child", 350, 250, 200, 100));

@@ -527,18 +527,19 @@ TEST_F(ImageListEditorTest, SixImagesInAThreeHundredPixelAreaAndClicksByRow) {
     }
 }
 
-TEST_F(ImageListEditorTest, OpenedLowOnTheScreenItShowsWholeInsideTheWorkArea) {
+// The editor stands just below the "..." button, also low on the screen,
+// where it then reaches past the work area's bottom.
+TEST_F(ImageListEditorTest, OpenedLowOnTheScreenItStandsJustBelowItsButton) {
     CSetupDialog* d = open(5);
     show("transporter");
     named("transporter")->fill = lookFillImage;
     show("transporter");
     CButton* dots = pageControl<CButton>(d, "images");
     ASSERT_NE(dots, nullptr);
-    // The dialog moved down, so that the "..." button is near the screen's
-    // bottom: the editor would open below it, mostly off the screen.
     const CRect work = getWorkArea();
     const CPoint dotsAt = d->controlOrigin(dots);
     d->move(d->getPosition(false).x, work.bottom - dotsAt.y - 60);
+    const CPoint dialogAt = d->getPosition(false);
     CPoint at = {0, 0}, size = {0, 0};
     CWhenReady run(&app, [&] { return dynamic_cast<CImageListEditor*>(editor()->runningChild) != nullptr; }, [&] {
         CImageListEditor* w = static_cast<CImageListEditor*>(editor()->runningChild);
@@ -550,10 +551,9 @@ TEST_F(ImageListEditorTest, OpenedLowOnTheScreenItShowsWholeInsideTheWorkArea) {
     ASSERT_TRUE(run.done);
     EXPECT_EQ(size.x, 256);
     EXPECT_EQ(size.y, 512);
-    EXPECT_GE(at.y, work.top);
-    EXPECT_LE(at.y + size.y, work.bottom);
-    EXPECT_GE(at.x, work.left);
-    EXPECT_LE(at.x + size.x, work.right);
+    EXPECT_EQ(at.x, dialogAt.x + dotsAt.x);
+    EXPECT_EQ(at.y, dialogAt.y + dotsAt.y + dots->height);
+    EXPECT_GT(at.y + size.y, work.bottom);
 }
 
 // A device change while the editor's image list runs rebuilds the Looks
