@@ -205,7 +205,7 @@ CStr CSongView::decodeMp3(const CStr& path) {
     CStr folder = project ? project->audioFolder(true) : CStr();
     if (!folder.isEmpty() && !isDirectory(folder)) makeFolder(folder);
     if (folder.isEmpty() || !isDirectory(folder)) {
-        messageBox(this, CStr("mp3"), CStr("Cannot convert mp3 - project must be saved"), 0);
+        messageBox(this, CStr("mp3"), CStr("Cannot convert mp3 - project must be saved"), resultOk);
         return CStr();
     }
     const CStr wav = uniqueFilePath(pathChangeExt(pathFileName(path), CStr()), CStr(".wav"), folder);
@@ -215,7 +215,8 @@ CStr CSongView::decodeMp3(const CStr& path) {
     if (mp3DecodeHook) mp3DecodeHook(path, wav, &noCancel);
     setCursor(1);
     if (!fileExists(wav)) {
-        messageBox(this, CStr("mp3"), CStr("Could not decode file - make sure mp3 decoder is installed properly"), 0);
+        messageBox(this, CStr("mp3"), CStr("Could not decode file - make sure mp3 decoder is installed properly"),
+                   resultOk);
         return CStr();
     }
     return wav;

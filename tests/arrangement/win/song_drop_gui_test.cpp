@@ -63,10 +63,17 @@ struct MessageCatcher {
                   std::vector<CLabel*> labels;
                   collect(box, labels);
                   if (!labels.empty()) text = labels[0]->caption.text();
+                  std::vector<CButton*> shown;
+                  collect(box, shown);
+                  for (CButton* b : shown) {
+                      if (dynamic_cast<CLabel*>(b) || b->caption.isEmpty()) continue;
+                      buttons += (buttons.empty() ? "" : " ") + std::string(b->caption.text());
+                  }
                   postKey(box, VK_RETURN);
               }) {}
     CWhenReady ready;
     std::string title, text;
+    std::string buttons;  // the captions of its captioned buttons, left to right
 };
 
 class SongDropGuiTest : public SongWindowTest {
@@ -178,6 +185,7 @@ TEST_F(SongDropGuiTest, Mp3NeedsASavedProjectAndADecoderThatWrites) {
         EXPECT_TRUE(box.ready.done);
         EXPECT_EQ("mp3", box.title);
         EXPECT_EQ("Cannot convert mp3 - project must be saved", box.text);
+        EXPECT_EQ("OK", box.buttons);
     }
     EXPECT_EQ(0, song.lane(song.seq->trackAt(0))->parts.count);
     // A saved project: its audio folder is made; "tune.wav" exists there
@@ -225,6 +233,7 @@ TEST_F(SongDropGuiTest, Mp3NeedsASavedProjectAndADecoderThatWrites) {
         dropFiles(view, {mp3}, inGrid(10, 10).x, inGrid(10, 10).y);
         EXPECT_TRUE(box.ready.done);
         EXPECT_EQ("Could not decode file - make sure mp3 decoder is installed properly", box.text);
+        EXPECT_EQ("OK", box.buttons);
     }
     EXPECT_EQ(2, song.lane(song.seq->trackAt(0))->parts.count);
     EXPECT_FALSE(fileExists(CStr((std::string(audioFolder.text()) + "\\tune2.wav").c_str())));
