@@ -229,7 +229,12 @@ bool registerMainLookElements(CLookElements* look) {
     for (int i = 0; i < kMainLookElements; ++i) {
         const Entry& t = kTable[i];
         if (registered(look, t.element)) {
-            if (fresh[i]) setViewDefaults(t.element);
+            // A look file without the element still hands it the settings
+            // of the one it copies, also when a view registered it first.
+            if (fresh[i]) {
+                setViewDefaults(t.element);
+                if (t.copies) t.element->copyFrom = t.copies;
+            }
             continue;
         }
         if (!look->addElement(CStr(t.name), t.element, t.flags, t.cacheWidth, t.cacheHeight)) {

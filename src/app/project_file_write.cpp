@@ -61,16 +61,24 @@ void writeAudioFiles(CProject* project, CProjectFileHost* host, CStream* s) {
     s->writeInt(project->audioFiles.count);
     for (CAudioFile* f : listItems<CAudioFile>(project->audioFiles)) {
         // A take of the unsaved project goes into the audio folder now.
-        if (f->takeFlag && !folder.isEmpty() && !f->path.isEmpty()) {
+        // One that cannot (no such folder, or the copy failed) is named to
+        // the user and stays a take, so that a later save moves it: saved
+        // by its temporary path it would be lost with that folder.
+        if (f->takeFlag && !f->path.isEmpty()) {
             const CStr former = f->path;
-            host->setBusy(true);
-            project->copyToAudioFolder(f);
-            host->setBusy(false);
+            if (!folder.isEmpty()) {
+                host->setBusy(true);
+                project->copyToAudioFolder(f);
+                host->setBusy(false);
+            }
             if (!(f->path == former) && fileExists(f->path)) {
                 // Only a file this program made may go at exit.
                 project->deleteFileAtExit(former);
+                f->takeFlag = 0;
             } else {
-                host->showMessage(CStr("Could not copy file to ") + pathAddSlash(folder) + pathFileName(former),
+                CStr wanted = project->audioFolder(false);
+                if (wanted.isEmpty()) wanted = pathFolder(project->projectPath);
+                host->showMessage(CStr("Could not copy file to ") + pathAddSeparator(wanted) + pathFileName(former),
                                   CStr("Error"));
             }
         }
@@ -92,7 +100,6 @@ void writeAudioFiles(CProject* project, CProjectFileHost* host, CStream* s) {
             s->writeInt(frames);
             if (frames > 0) s->write(f->data, frames * f->frameBytes);
         }
-        f->takeFlag = 0;
     }
     s->endBlock(start);
 }

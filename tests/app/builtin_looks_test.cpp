@@ -346,3 +346,46 @@ TEST(BuiltinLooks, ALookFileWithUnknownElementsAndTooManyColoursStaysUsable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A look file made before the program's own elements existed (only the
+// toolkit's are in it): each program element then takes over the settings
+// of the element it copies, as the file gives them.
+TEST(BuiltinLooks, ElementsMissingFromALookFileTakeTheSettingsTheyCopy) {
+    const std::string path = testTempDir() + "toolkit_only.qvl";
+    {
+        CLook toolkit;
+        toolkit.reset();
+        int shade = 1;
+        for (const char* name : {"panel", "value", "listbox"}) {
+            CLookElement* e = findLookElement(&toolkit, name);
+            ASSERT_NE(e, nullptr) << name;
+            e->setFillColor(rgbColor(shade, 2 * shade, 3 * shade));
+            e->setTextColor(rgbColor(4 * shade, 5 * shade, 6 * shade));
+            e->setSymbolColor(rgbColor(7 * shade, 8 * shade, 9 * shade));
+            ++shade;
+        }
+        CMemStream s;
+        toolkit.saveToStream(&s);
+        ASSERT_TRUE(s.saveToFile(CStr(path.c_str())));
+    }
+    CBuiltinLookFixture f;
+    installBuiltinLook(&f.look, builtinLookDark);
+    ASSERT_TRUE(loadLookFile(&f.look, CStr(path.c_str())));
+    const struct {
+        const char* element;
+        const char* copies;
+    } pairs[] = {
+        {"objectbar", "panel"}, {"objectbarvalue", "value"}, {"samplerpanel", "panel"},
+        {"effectpanel", "panel"}, {"display", "listbox"},
+    };
+    for (const auto& p : pairs) {
+        CLookElement* e = f.at(p.element);
+        CLookElement* source = f.at(p.copies);
+        ASSERT_TRUE(e && source) << p.element;
+        EXPECT_TRUE(sameLookSettings(*e, *source)) << p.element << " from " << p.copies;
+    }
+}
+
+}  // namespace

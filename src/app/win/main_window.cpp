@@ -121,6 +121,12 @@ CMainWindow::CMainWindow(CProject* p, CApp* a, CWindow* parent, int32_t flags, C
     updateRecentList(CStr());
 
     project->recordBits = recordBitsSetting(&ini, project->recordBits);
+    // New tracks take palette colours only for the value 1; the tracks read
+    // the flag from the option table. The entry is not written back at
+    // exit: the file keeps what it holds until the user changes it.
+    project->setOption("rndTrackCol", ini.readInt(CStr("options"), CStr("rndTrackCol"), 1) == 1 ? 1 : 0);
+    for (COption* o : listItems<COption>(project->options))
+        if (o->getName() == "rndTrackCol") o->persistent = 0;
     // Read as it is: the options the root writes back at its end must not
     // hold a mode the display has left since.
     if (timeDisplay) timeDisplay->mode = ini.readInt(CStr("options"), CStr("time"), timeDisplay->mode) == 0 ? 0 : 1;

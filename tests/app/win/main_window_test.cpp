@@ -17,6 +17,7 @@
 #include "framework/gui/window.h"
 #include "mixer/mixer_page.h"
 #include "processors/multieffect/multi_effect.h"
+#include "sequencer/model/lane.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/track.h"
 #include "setup/dialog/global_options.h"
@@ -434,6 +435,47 @@ TEST_F(MainWindowRequests, MonitorVolumeIsFullWithoutASetting) {
     EXPECT_FLOAT_EQ(project->monitorVolume, 1.0f);
     window->saveWindowState();
     EXPECT_EQ(ini->readInt(CStr("options"), CStr("monitor-volume"), -1), 100);
+}
+
+// [options] "rndTrackCol" turns the palette colours of new tracks on only
+// when it is 1 (or missing); any other value leaves them automatic. The
+// file keeps the value it holds.
+TEST_F(MainWindowRequests, NewTracksTakePaletteColoursOnlyWhenTheSettingIsOne) {
+    const struct {
+        const char* value;  // nullptr: no key
+        bool coloured;
+    } cases[] = {{nullptr, true}, {"1", true}, {"0", false}, {"2", false}, {"-1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "missing");
+        project->mainWindow = nullptr;
+        delete window;
+        delete project;
+        if (c.value)
+            ini->writeString(CStr("options"), CStr("rndTrackCol"), CStr(c.value));
+        else
+            ini->deleteKey(CStr("options"), CStr("rndTrackCol"));
+        project = new CProject(nullptr, true);
+        currentProject.store(project);
+        window = makeWindow();
+        project->mainWindow = window;
+        project->createPorts();
+        window->requestProjectChange(requestEmpty, CStr());
+        runIdle();
+        CSequencer* seq = nullptr;
+        for (CComp* comp : listItems<CComp>(project->children))
+            if (comp->type == compSequencer) seq = static_cast<CSequencer*>(comp);
+        ASSERT_NE(seq, nullptr);
+        CUndoAction* step = project->beginUndoStep(CStr("Add"), seq, 3);
+        CLane* lane = seq->addTrack(kTrackInstrument, seq->currentProgram(), step, -1);
+        ASSERT_TRUE(lane && lane->track);
+        const int32_t colour = lane->track->colour;
+        project->commitUndoStep(step, false);
+        EXPECT_EQ(colour != -1, c.coloured);
+        // The options written back at exit leave the key as the user wrote it.
+        project->saveOptions();
+        EXPECT_EQ(std::string(ini->readString(CStr("options"), CStr("rndTrackCol"), CStr("none")).text()),
+                  c.value ? c.value : "none");
+    }
 }
 
 class Shortcuts : public ShellFixture {
