@@ -198,10 +198,10 @@ void CSequencer::idle() {
     // The song window's idle (through the component's), then the part editor's.
     CComp::idle();
     if (editorComp) editorComp->idle();
-    // Told once, over the song window; while it is closed the bit is only
-    // cleared.
-    if ((changeFlags.fetch_and(~changeSeqTakeFolder) & changeSeqTakeFolder) && editor &&
-        panelLink(editor)->isShown())
+    // Told once while the song window exists, shown or hidden (closed, or
+    // another page shows): a recording refused from the transport is never
+    // refused untold. A song whose window was never opened only clears it.
+    if ((changeFlags.fetch_and(~changeSeqTakeFolder) & changeSeqTakeFolder) && editor)
         showMessage(CStr("Record"), CStr("Project must be saved before you can record audio"));
 }
 

@@ -729,8 +729,9 @@ TEST_F(SongViewTest, LayoutFollowsOptionsAndTheViewStateIsStored) {
     song.seq->editState->reset(kEditMove, 0, 0, kMouseLeft);
     EXPECT_EQ(-960, song.seq->editState->minDeltaTime);
     song.seq->editState->reset(0, 0, 0, 0);
-    // The record-folder message is told once, under "Record", while the
-    // window shows; closed, the bit is only cleared.
+    // The record-folder message is told once, under "Record", whenever the
+    // window exists: also closed (hidden, as when another page shows), so a
+    // recording started from the transport is never refused untold.
     struct Told {
         static void hook(CSequencer*, const CStr& caption, const CStr& text) {
             texts().push_back(std::string(caption.text()) + "|" + text.text());
@@ -744,12 +745,16 @@ TEST_F(SongViewTest, LayoutFollowsOptionsAndTheViewStateIsStored) {
     song.seq->raiseChange(0x100);
     idle();
     idle();
-    view->close();
+    SendMessageA(view->hwnd, WM_CLOSE, 0, 0);
+    ASSERT_FALSE(view->visible);
     song.seq->raiseChange(0x100);
+    idle();
     idle();
     CSequencer::messageHook = nullptr;
     EXPECT_EQ(0, song.seq->changeFlags.load() & 0x100);
-    EXPECT_EQ(std::vector<std::string>({"Record|Project must be saved before you can record audio"}), Told::texts());
+    EXPECT_EQ(std::vector<std::string>({"Record|Project must be saved before you can record audio",
+                                        "Record|Project must be saved before you can record audio"}),
+              Told::texts());
 }
 
 TEST_F(SongViewTest, SelectionBitWaitsForTheReleaseAndProgramIndexIsClamped) {
