@@ -46,7 +46,9 @@ void placeStepCursor(CEditState* s, CPart* part, CSequencer* seq, CTrack* track,
         seq->stepCounter = 0;
         note = part->type == kPartDrum ? 0 : 60;
     }
-    const int32_t position = snapToGrid(s->grid->snapStep(), addClamped(tick, -static_cast<int64_t>(part->offset)), false);
+    // The step under the pointer, from the part's start; the position counts
+    // in content time, as Insert writes and the lanes draw it.
+    const int32_t position = addClamped(snapToGrid(s->grid->snapStep(), tick, false), -static_cast<int64_t>(part->offset));
     if (part->type == kPartDrum) {
         note = clampInt(track ? track->drumRowAtY(laneY) : 0, 0, 127);
     } else {

@@ -374,6 +374,41 @@ TEST(LanePress, DrumParamAreaDrawsTheRowsParameter) {
     EXPECT_FLOAT_EQ(b->pan, 0.0f);
 }
 
+// While step recording a press puts the cursor on the grid step under the
+// pointer: the cursor is drawn at the part's offset plus its position, so
+// in a part whose start was trimmed the position is that step less the
+// offset. Keys start it at the part's start (-offset) and walk the same steps.
+TEST(LanePress, StepRecordingPressPutsTheCursorOnTheGridStepUnderThePointer) {
+    Song song;
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CTrack* drums = song.addTrack(kTrackDrum);
+    song.addPads(drums, 4);
+    struct Case {
+        bool drum;
+        int32_t offset;
+        int32_t x;      // 15 ticks a pixel
+        int32_t shown;  // the grid step of the press, from the part's start
+    } cases[] = {
+        {false, 0, 20, 240},       {false, -100, 20, 240}, {false, 100, 20, 240},
+        {false, -960 * 16, 70, 960}, {false, 130, 7, 0},   {true, -100, 20, 240},
+        {true, 50, 40, 480},
+    };
+    for (const Case& c : cases) {
+        CPart* p = c.drum ? static_cast<CPart*>(song.part<CDrumPart>(drums, 0, 3840))
+                          : static_cast<CPart*>(song.part<CMidiPart>(keys, 0, 3840));
+        p->offset = c.offset;
+        song.seq->stepCursor.set(p, c.drum ? 0 : 60, 0);
+        CEditState s;
+        s.laneKind = c.drum ? kKindDrumSteps : kKindNotes;
+        beginLaneEdit(c.x, c.drum ? 45 : (127 - 64) * 8 + 3, kMouseLeft, &s, p, song.seq, 8, c.drum ? drums : keys);
+        ASSERT_EQ(song.seq->stepCursor.part(), p);
+        EXPECT_EQ(song.seq->stepCursor.position() + c.offset, c.shown) << c.offset << " at " << c.x;
+        EXPECT_EQ(song.seq->stepCursor.note(), c.drum ? 2 : 64);
+        EXPECT_EQ(s.dragKind, kEditNone);
+    }
+    song.seq->stepCursor.clear();
+}
+
 namespace {
 
 struct RecordingActions : CLaneEditActions {

@@ -376,6 +376,9 @@ void CPartEditor::idle() {
         controllerHeader->repaint();
         eventList->repaint();
         updateScrollRanges();
+        // Only when the content changed: a view scrolled away from the
+        // step cursor stays there until the cursor or the notes change.
+        followStepCursor();
         vScroll->repaint();
     }
     // The lanes changed: the header's list is built again from them.
@@ -396,7 +399,6 @@ void CPartEditor::idle() {
     if (!pressed && fetchBit(comp, changeSeqSelection)) refreshObjectBar();
     CTrack* track = editedTrack();
     if (headerLaneCount != (track ? track->controllerLanes.count : -1)) buildControllerLaneHeader();
-    followStepCursor();
     CPart* part = editedPart();
     // The ruler counts the song's bars from where the part starts.
     const int32_t origin = part ? part->start : 0;

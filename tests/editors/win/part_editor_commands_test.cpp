@@ -764,6 +764,41 @@ TEST_F(PartEditorCommandsTest, StepCursorOfATrimmedPartIsDrawnAndFollowedWhereIn
     editor->runEditorCommand("steprec");
 }
 
+// The view follows the step cursor when the content changes (a step key, a
+// note written), not on every idle: while step recording the user may
+// scroll the view away from the cursor, sideways or over the key rows.
+TEST_F(PartEditorCommandsTest, StepCursorIsFollowedWhenTheContentChangesNotOnEveryIdle) {
+    open(keys, midi);
+    editor->setZoom(256.0f, true);  // 240 ticks are 64 pixels
+    editor->editState->grid->setIndex(3);
+    editor->runEditorCommand("steprec");
+    ASSERT_EQ(song.seq->stepCursor.part(), midi);
+    song.seq->stepCursor.setPosition(0);
+    key(VK_RIGHT);
+    idle();
+    ASSERT_EQ(song.seq->stepCursor.position(), 240);
+    const int32_t shownX = editor->hScroll->position;
+    ASSERT_LE(shownX, 64);
+    const CPoint at = inLanes(100, 50);
+    for (int i = 0; i < 20; ++i) sendWheel(editor, at.x, at.y, -240);
+    const int32_t awayX = editor->hScroll->position;
+    ASSERT_GT(awayX, shownX + editor->laneArea->width);  // the cursor out of view
+    editor->vScroll->setPosition(0);
+    editor->onVScroll(editor->vScroll);
+    for (int i = 0; i < 3; ++i) idle();
+    EXPECT_EQ(editor->hScroll->position, awayX);
+    EXPECT_EQ(editor->vScroll->position, 0);
+    // A step key moves the cursor: the view comes back to it.
+    key(VK_RIGHT);
+    idle();
+    EXPECT_LE(editor->hScroll->position, 480 * 256 / 960);
+    EXPECT_GE(editor->hScroll->position + editor->laneArea->width, 720 * 256 / 960);
+    const int32_t rowTop = (127 - 60) * editor->noteHeight;  // the step note's row
+    EXPECT_LE(editor->vScroll->position, rowTop);
+    EXPECT_GE(editor->vScroll->position + editor->laneArea->height, rowTop + editor->noteHeight);
+    editor->runEditorCommand("steprec");
+}
+
 TEST_F(PartEditorCommandsTest, NoteHeightHeldAndStored) {
     open(keys, midi);
     editor->setNoteHeight(1);
