@@ -7,6 +7,7 @@
 #include "framework/base/file_system.h"
 #include "framework/gui/app.h"
 #include "framework/gui/button.h"
+#include "framework/gui/edit.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/look.h"
 #include "framework/gui/message_box.h"
@@ -136,8 +137,11 @@ void CSetupDialog::onSaveLook(CControl*) {
     w->saveMode = 1;
     w->setFilter(CStr(".qvl"));
     const CStr current = app->look->path;
-    if (!current.isEmpty() && fileExists(current) && !isDirectory(current))
-        w->setPath(pathChangeExt(current, CStr("")), true);
+    if (!current.isEmpty() && fileExists(current) && !isDirectory(current)) {
+        // Its folder shown, and the whole path without extension to take.
+        w->setPath(current, true);
+        w->nameField->text = pathChangeExt(current, CStr(""));
+    }
     runningChild = w;
     const bool ok = w->runModal();
     runningChild = nullptr;

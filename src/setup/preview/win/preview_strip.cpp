@@ -58,11 +58,8 @@ void CPreviewStrip::build() {
     slider = new CVolumeSlider(window);
     slider->setBounds(4, height > 20 ? height - 20 : 0, width > 8 ? width - 8 : 1, 16);
     slider->setAnchors(anchorStretchX | anchorBottom, 4, 4);
-    if (CPreviewPlayer* p = player()) {
-        const float v = p->volume;
-        slider->lastVolume = v;
-        slider->setPosition(static_cast<int>(v * 100.0f));
-    }
+    // Truncated here; lastVolume stays 0, so the next paint rounds it.
+    if (CPreviewPlayer* p = player()) slider->setPosition(static_cast<int>(p->volume * 100.0f));
     slider->onChange = new CDelegate(this, &CPreviewStrip::onVolumeChange);
     addChild(slider);
     layout();

@@ -213,6 +213,29 @@ TEST_F(BrowserPreview, TheFaderShowsTheVolumeSquaredInDecibelsOnTheSideAwayFromI
     EXPECT_FLOAT_EQ(static_cast<float>(player->volume), 1.0f);
 }
 
+TEST_F(BrowserPreview, TheFaderRebuiltWithNewInfoShowsTheVolumeRoundedAtItsNextPaint) {
+    // volume x 100 in float lies just under 53 and 59 for these two.
+    struct Case {
+        float volume;
+        int position;
+        const char* text;
+    };
+    const Case cases[] = {{0.53f, 53, "-11.03 dB"}, {0.59f, 59, "-9.17 dB"}, {0.5f, 50, "-12.04 dB"}};
+    disk.file("song.mid", "x");
+    CBrowserNode node(CStr("song.mid"), kNodeFile);
+    node.path = CStr(disk.path("song.mid").c_str());
+    for (const Case& c : cases) {
+        player->volume = c.volume;
+        // A file that is not previewed clears the info, and the strip is made again.
+        browser->previewItem(&node);
+        browser->idle();
+        browser->repaint();
+        pumpPending();
+        EXPECT_EQ(browser->previewStrip->slider->position, c.position) << c.text;
+        EXPECT_STREQ(browser->previewStrip->slider->text.text(), c.text);
+    }
+}
+
 TEST_F(BrowserPreview, ShowPreviewOpensTheStripAt56PixelsWhateverWasStored) {
     EXPECT_EQ(browser->previewStrip->height, 120);
     browser->togglePreview();

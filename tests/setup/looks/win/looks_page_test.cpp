@@ -269,7 +269,8 @@ TEST_F(LooksPage, OpenRecordsOnlyALookFileAndSaveStartsBesideIt) {
         CFileWindow* w = static_cast<CFileWindow*>(d->runningChild);
         EXPECT_EQ(w->name, "Save as");
         EXPECT_STRCASEEQ(w->getFolder().text(), "c:\\looks\\");
-        EXPECT_EQ(w->nameField->text, "blue");
+        // The whole path without its extension, as a typed absolute name.
+        EXPECT_STRCASEEQ(w->nameField->text.text(), "c:\\looks\\blue");
         w->nameField->text = "green";
         postKey(w, VK_RETURN);
     });
