@@ -433,7 +433,7 @@ bool isProjectStream(CStream* s) {
 
 bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
     if (!project || !host || !s) return false;
-    registerComponentFactory();
+    if (!createComponentHook()) registerComponentFactory();
     if (!isProjectStream(s)) return false;
     const int total = s->getSize();
     s->seek(7, 0);
@@ -489,6 +489,14 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
         r.comps.sizeMismatch = false;
         r.shortFields = false;
         r.block(s, name, end);
+        if (r.comps.unmade) {
+            // Memory ran out: a project without the component would be
+            // saved without it.
+            failed = true;
+            failedName = name;
+            failedSize = size;
+            break;
+        }
         if (s->tell() != declaredEnd || r.comps.sizeMismatch || r.shortFields) {
             host->showMessage(CStr("Error reading block: '") + name + CStr("' (") + intToStr(size) +
                                   CStr("). Trying to read rest of file..."),
@@ -498,9 +506,11 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
         }
     }
     if (failed) {
-        const bool comp = (failedName == "comp2" || failedName == "comp") && r.comps.currentComp;
-        host->showMessage(comp ? CStr("openProject error: loading comp '") + r.comps.currentComp->getName() +
-                                     CStr("' (") + intToStr(failedSize) + CStr(")")
+        // The component named is the one the block was making.
+        const bool comp = (failedName == "comp2" || failedName == "comp") && (r.comps.unmade || r.comps.currentComp);
+        const CStr compName = r.comps.unmade ? r.comps.unmadeName : comp ? r.comps.currentComp->getName() : CStr();
+        host->showMessage(comp ? CStr("openProject error: loading comp '") + compName + CStr("' (") +
+                                     intToStr(failedSize) + CStr(")")
                                : CStr("openProject error: loading block '") + failedName + CStr("' (") +
                                      intToStr(failedSize) + CStr(")"),
                           CStr());

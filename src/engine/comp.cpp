@@ -1,6 +1,7 @@
 #include "engine/comp.h"
 
 #include <atomic>
+#include <new>
 
 #include "engine/audio_pin.h"
 #include "engine/cable.h"
@@ -353,16 +354,17 @@ std::atomic<CreateComponentHook> createHook{nullptr};
 
 void setCreateComponentHook(CreateComponentHook hook) { createHook.store(hook); }
 
+CreateComponentHook createComponentHook() { return createHook.load(); }
+
 CComp* createComponent(CProject* project, int type) {
-    if (CreateComponentHook hook = createHook.load())
-        if (CComp* c = hook(project, type)) return c;
+    if (CreateComponentHook hook = createHook.load()) return hook(project, type);
     switch (type) {
-    case compMidiChannels: return new CMidiChannels(project, false);
-    case compGroup: return new CGroup(project);
-    case compMidiIn: return new CMidiIn(project);
-    case compMidiOut: return new CMidiOut(project);
-    case compAudioIn: return new CAudioIn(project);
-    case compAudioOut: return new CAudioOut(project);
-    default: return new CComp(project);
+    case compMidiChannels: return new (std::nothrow) CMidiChannels(project, false);
+    case compGroup: return new (std::nothrow) CGroup(project);
+    case compMidiIn: return new (std::nothrow) CMidiIn(project);
+    case compMidiOut: return new (std::nothrow) CMidiOut(project);
+    case compAudioIn: return new (std::nothrow) CAudioIn(project);
+    case compAudioOut: return new (std::nothrow) CAudioOut(project);
+    default: return new (std::nothrow) CComp(project);
     }
 }

@@ -367,9 +367,12 @@ public:
     bool directSends = true;
 };
 
-// Creates the component class of a type for the project, without pins.
-// Higher libraries register the types they own; engine types are built here.
+// Creates the component class of a type for the project, without pins;
+// null when memory runs out. Higher libraries register a hook that makes
+// every type; without one, engine types are built here.
 CComp* createComponent(CProject* project, int type);
 typedef CComp* (*CreateComponentHook)(CProject* project, int type);
-// The hook answers first; a null result falls back to the engine's types.
+// The hook's answer stands: a null result (memory ran out) is not made up
+// for by a component of another class.
 void setCreateComponentHook(CreateComponentHook hook);
+CreateComponentHook createComponentHook();

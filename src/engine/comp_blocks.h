@@ -97,6 +97,11 @@ public:
     // (its fields were read as far as they go): the project reader tells
     // the user.
     bool sizeMismatch = false;
+    // Set when a component block's component could not be made (memory ran
+    // out); the block's component name is kept. The project reader ends the
+    // read there rather than load a project without it.
+    bool unmade = false;
+    CStr unmadeName;
 
 private:
     void readComponent(CStream* s, int end, bool insert, bool withSpares);

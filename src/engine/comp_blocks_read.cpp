@@ -156,7 +156,11 @@ void CCompBlockReader::readComponent(CStream* s, int end, bool insert, bool with
         // program limits no count of components, inserts, pins or cables.
         if (!list || !takeComponentReadBudget(type)) return;
         comp = createComponent(project, type);
-        if (!comp) return;
+        if (!comp) {
+            unmade = true;
+            unmadeName = name;
+            return;
+        }
         ++components;
         list->add(comp);
         if (insert) comp->hostChannel = currentChannel;

@@ -272,6 +272,60 @@ TEST(ProjectFile, ANegativeSizeResetsToAnEmptyProjectWithItsDevices) {
     delete p;
 }
 
+int unmadeComponentType = -1;
+CComp* makeAllButUnmade(CProject* p, int type) {
+    return type == unmadeComponentType ? nullptr : createAppComponent(p, 1, type);
+}
+
+// A component that cannot be made (memory ran out) ends the read: the
+// message names it (its block for an insert) and the project is an empty
+// one with its devices, not one that silently lacks the component.
+TEST(ProjectFile, AComponentThatCannotBeMadeResetsToAnEmptyProject) {
+    const struct {
+        const char* what;
+        int unmade;
+        const char* message;
+    } cases[] = {
+        {"synthesizer", compSynth, "openProject error: loading comp 'Lead' (%d)"},
+        {"insert", compMultiEffect, "openProject error: loading block 'insert2' (%d)"},
+    };
+    for (const auto& c : cases) {
+        FileBytes comps, lead, out, echo;
+        comps.u8(1).u8(1).u8(0).i32(0).i32(0).str("tonavo").i32(1).i32(0).i32(0).i32(0);
+        lead.u8(1).u8(compSynth).u8(1).i32(40).i32(40).str("Lead").i32(1).i32(0).i32(0).i32(0);
+        out.u8(1).u8(compAudioOut).u8(1).i32(80).i32(80).str("Out").i32(1).i32(0).i32(0).i32(0);
+        echo.u8(1).u8(compMultiEffect).u8(4).i32(0).i32(0).str("Echo").i32(1).i32(0).i32(0).i32(0);
+        FileBytes f;
+        f.str("QVF").header("comp2", static_cast<int>(comps.b.size())).raw(comps.b);
+        f.header("comp2", static_cast<int>(out.b.size())).raw(out.b).header("aout", 4).i32(2);
+        f.header("insert2", static_cast<int>(echo.b.size())).raw(echo.b);
+        f.header("comp2", static_cast<int>(lead.b.size())).raw(lead.b).header("bpm", 4).f32(90.0f);
+        const int size = static_cast<int>((c.unmade == compSynth ? lead : echo).b.size());
+        CProject* p = newProject();
+        p->projectPath = "song.qv";
+        CProjectFileHost host;
+        CMemStream m;
+        fillStream(m, f.b);
+        unmadeComponentType = c.unmade;
+        setCreateComponentHook(makeAllButUnmade);
+        const bool read = readProject(p, &host, &m);
+        registerComponentFactory();
+        EXPECT_TRUE(read) << c.what;
+        char text[96];
+        std::snprintf(text, sizeof text, c.message, size);
+        ASSERT_EQ(host.messages.count(), 1) << c.what;
+        EXPECT_EQ(std::string(host.messages.getAt(0).text()), text) << c.what;
+        EXPECT_TRUE(p->projectPath.isEmpty()) << c.what;
+        for (CComp* comp : listItems<CComp>(p->children)) {
+            EXPECT_NE(std::string(comp->getName().text()), "Lead") << c.what;
+            EXPECT_NE(std::string(comp->getName().text()), "Out") << c.what;
+        }
+        EXPECT_NE(p->findMidiInComp(), nullptr) << c.what;
+        EXPECT_NE(p->findAudioOutComp(), nullptr) << c.what;
+        delete p;
+    }
+}
+
 TEST(ProjectFile, AutomapKeepsTheFirstSixteenAndTheCableEndsResolve) {
     CProject* p = newProject();
     CProjectFileHost host;

@@ -1,5 +1,8 @@
 // Saving, opening and recent projects; project requests; dropped files.
 #include "app/main_window.h"
+
+#include <windows.h>
+
 #include "mixer/mixer_page.h"
 
 #include "app/docker.h"
@@ -51,6 +54,26 @@ CStr defaultAskOpenPath(CWindow* owner, CStr title, CStr folder) {
     if (!w.runModal()) return CStr();
     return w.getPath();
 }
+
+// The disk as a project save sees it: a target that cannot be deleted now
+// (another program holds it open without letting it go) is not replaced,
+// like a write-protected one; the new project is not left beside it.
+class CProjectSaveFiles : public CSaveFiles {
+public:
+    bool writable(const CStr& path) override { return CSaveFiles::writable(path) && deletable(path); }
+
+private:
+    static bool deletable(const CStr& path) {
+        HANDLE h = CreateFileA(path.text(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        }
+        CloseHandle(h);
+        return true;
+    }
+};
 
 bool writeThroughWindow(void* context, CStream* s) { return static_cast<CMainWindow*>(context)->writeProject(s); }
 
@@ -135,9 +158,9 @@ void CMainWindow::readProject(CStream* s) {
 }
 
 void CMainWindow::placeFromProject(const CEditorRect& r) {
-    const int32_t far = 32767;
-    if (r.width < 1 || r.height < 1 || r.width > far || r.height > far || r.x < -far || r.x > far || r.y < -far ||
-        r.y > far)
+    const int32_t reach = 32767;
+    if (r.width < 1 || r.height < 1 || r.width > reach || r.height > reach || r.x < -reach || r.x > reach ||
+        r.y < -reach || r.y > reach)
         return;
     flags &= ~windowMaximized;
     setBounds(r.x, r.y, r.width, r.height);
@@ -206,6 +229,8 @@ bool CMainWindow::safeSave(CStr target) {
     request.write = writeThroughWindow;
     request.askRetry = askRetry;
     request.context = this;
+    CProjectSaveFiles files;
+    request.files = &files;
     CSaveResult result = safeSaveFile(request, nullptr);
     if (result == saveWriteFailed) {
         // Nothing reached the disk: the project still holds unsaved work.

@@ -283,20 +283,43 @@ TEST_F(MainWindowProject, TheSavesMessagesAreTheExactTexts) {
     EXPECT_EQ(kept.size, 3);
     EXPECT_FALSE(fileExists(CStr((dir + "temp_file_name.qv").c_str())));
 
-    shownMessages.clear();
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    nextAnswer = 2;  // Cancel
-    EXPECT_FALSE(window->safeSave(CStr(path.c_str())));
-    CloseHandle(held);
-    ASSERT_EQ(shownMessages.size(), 1u);
-    EXPECT_EQ(shownMessages[0].title, "Error");
-    EXPECT_EQ(shownMessages[0].text,
-              "Could not write project, file may be in use by another application. Click OK to try again");
-    EXPECT_EQ(shownMessages[0].buttons, 1 | 2);
-    EXPECT_TRUE(project->modified);
-    EXPECT_TRUE(fileExists(CStr((dir + "temp_file_name.qv").c_str())));
-    deleteFile(CStr((dir + "temp_file_name.qv").c_str()));
+    // A target another program holds open: one that cannot be deleted is
+    // not overwritten and the new project goes; one that could be deleted
+    // but is not replaced asks to try again (Cancel keeps the new project
+    // in the temporary file).
+    const std::string inUse =
+        "Could not write project, file may be in use by another application. Click OK to try again";
+    const struct {
+        const char* what;
+        DWORD sharing;
+        std::string text;
+        int buttons;
+        bool tempKept;
+    } held[] = {
+        {"held without sharing", 0, "Could not overwrite file: " + path, 1, false},
+        {"held for reading and writing", FILE_SHARE_READ | FILE_SHARE_WRITE, "Could not overwrite file: " + path, 1,
+         false},
+        {"held, may be deleted", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, inUse, 1 | 2, true},
+    };
+    for (const auto& c : held) {
+        shownMessages.clear();
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, c.sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << c.what;
+        nextAnswer = 2;  // Cancel
+        project->modified = true;
+        EXPECT_FALSE(window->safeSave(CStr(path.c_str()))) << c.what;
+        CloseHandle(h);
+        ASSERT_EQ(shownMessages.size(), 1u) << c.what;
+        EXPECT_EQ(shownMessages[0].title, "Error") << c.what;
+        EXPECT_EQ(shownMessages[0].text, c.text) << c.what;
+        EXPECT_EQ(shownMessages[0].buttons, c.buttons) << c.what;
+        EXPECT_TRUE(project->modified) << c.what;
+        CMemStream old;
+        ASSERT_TRUE(old.loadFromFile(CStr(path.c_str()))) << c.what;
+        EXPECT_EQ(old.size, 3) << c.what;
+        EXPECT_EQ(fileExists(CStr((dir + "temp_file_name.qv").c_str())), c.tempKept) << c.what;
+        deleteFile(CStr((dir + "temp_file_name.qv").c_str()));
+    }
 
     shownMessages.clear();
     CStream full;  // takes no byte
