@@ -65,8 +65,6 @@ void CMainWindow::idle() {
                 project->children.add(seq);
                 int tracksPage = addPage(CStr("Tracks"));
                 seq->editorRect.page = tracksPage;
-                // Docked as the page's only window, it fills the page.
-                seq->editorRect.maximised = 1;
                 // Made inside the page frame: a window made on the main
                 // window floats there and its keys go to the main window.
                 seq->editorParent = docker;

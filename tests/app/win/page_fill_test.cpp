@@ -1,5 +1,5 @@
-// A new project's song window fills the Tracks page and follows the main
-// window's size; the Mixer page's window opens at its own size; a project saved
+// A new project's song window opens at its place on the Tracks page, and
+// once maximised fills the page and follows the main window's size; the Mixer page's window opens at its own size; a project saved
 // with the song window restored opens with it restored where it was.
 #include <windows.h>
 
@@ -64,12 +64,19 @@ protected:
     }
 };
 
-TEST_F(PageFill, ANewProjectsSongWindowFillsTheTracksPageAndFollowsTheMainWindow) {
+TEST_F(PageFill, ANewProjectsSongWindowOpensAtItsPlaceAndMaximisedFollowsTheMainWindow) {
     CSequencer* seq = sequencerOf(project);
     ASSERT_TRUE(seq && seq->editor);
     EXPECT_EQ(window->currentPage, 1);
-    EXPECT_EQ(seq->editorRect.maximised, 1);
-    expectFills(seq->editor, "new project");
+    // The template's window opens as its record says, not maximised.
+    EXPECT_EQ(seq->editorRect.maximised, 0);
+    EXPECT_TRUE(seq->editor->visible);
+    EXPECT_FALSE(seq->editor->flags & windowMaximized);
+    EXPECT_EQ(seq->editor->getPosition(true).x, seq->editorRect.x);
+    EXPECT_EQ(seq->editor->getPosition(true).y, seq->editorRect.y);
+    seq->editor->maximize();
+    pumpPending();
+    expectFills(seq->editor, "new project maximised");
     const CPoint before = seq->editor->getSize();
 
     resizeTo(1000, 700);
@@ -111,6 +118,8 @@ void pageFillClickRestore(CMainWindow* window) {
 TEST_F(PageFill, TheMenuBarsRestoreButtonGivesThePageBackItsScrollBars) {
     CSequencer* seq = sequencerOf(project);
     ASSERT_TRUE(seq && seq->editor);
+    seq->editor->maximize();
+    pumpPending();
     // A place that reaches below the page: restored, the window comes back
     // there, and the page gets its scroll bars back below the frame.
     const CFrameBounds before = seq->editor->savedRect;
@@ -176,6 +185,8 @@ TEST_F(PageFill, AReopenedProjectKeepsTheSongWindowsPlacement) {
     CSequencer* seq = sequencerOf(project);
     ASSERT_TRUE(seq && seq->editor);
     const std::string maximisedPath = dir + "maximised.qv", restoredPath = dir + "restored.qv";
+    seq->editor->maximize();
+    pumpPending();
     ASSERT_TRUE(window->safeSave(CStr(maximisedPath.c_str())));
 
     seq->editor->restore();
