@@ -24,6 +24,6 @@ const char* startupChoiceName(int position) {
     return position >= 0 && position < kStartupChoices ? kStartupNames[position] : "";
 }
 
-int startupPosition(int startWith) { return startWith >= -1 && startWith <= 2 ? startWith + 1 : 2; }
+int startupPosition(int startWith) { return startWith >= -1 && startWith <= 2 ? startWith + 1 : -1; }
 
 int startupValue(int position) { return position - 1; }

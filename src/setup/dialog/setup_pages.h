@@ -33,7 +33,7 @@ int setupPageAt(int x, int y, int barWidth, int barHeight, int currentPage);
 // startwith values -1, 0, 1, 2.
 constexpr int kStartupChoices = 4;
 const char* startupChoiceName(int position);
-// The position shown for a stored value: a value the start-up does not
-// know opens the empty project, so it shows as "Empty Project".
+// The position shown for a stored value (value + 1); -1, no entry, for a
+// value the list has no entry for.
 int startupPosition(int startWith);
 int startupValue(int position);

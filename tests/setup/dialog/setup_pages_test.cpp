@@ -25,7 +25,7 @@ TEST(SetupPages, PagesHaveTheirNames) {
 TEST(SetupPages, StartupChoicesStandForTheStoredValues) {
     struct Case {
         int stored, position;
-    } cases[] = {{-1, 0}, {0, 1}, {1, 2}, {2, 3}, {3, 2}, {-2, 2}, {2147483647, 2}, {-2147483647 - 1, 2}};
+    } cases[] = {{-1, 0}, {0, 1}, {1, 2}, {2, 3}, {3, -1}, {-2, -1}, {2147483647, -1}, {-2147483647 - 1, -1}};
     for (const Case& c : cases) EXPECT_EQ(startupPosition(c.stored), c.position) << c.stored;
     for (int p = 0; p < kStartupChoices; ++p) EXPECT_EQ(startupValue(p), p - 1);
     EXPECT_STREQ(startupChoiceName(0), "Welcome");

@@ -18,10 +18,8 @@ constexpr int kListTop = 32;
 constexpr int kCloseX = 140;
 constexpr int kCloseWidth = 40;
 constexpr int kCloseHeight = 24;
-// "Close" stands 8 above the bottom edge; the list ends at its top, so the
-// button never covers the list's horizontal bar.
-constexpr int kCloseBottom = 8;
-constexpr int kListBottom = kCloseBottom + kCloseHeight;
+constexpr int kCloseBottom = 8;   // "Close" stands 8 above the bottom edge
+constexpr int kListBottom = 24;  // the list ends 24 above it
 
 CButton* addButton(CDialog* d, const char* caption, int x, int y, int w, int h, int anchors, int marginX, int marginY) {
     CButton* b = new CButton(d);
@@ -62,7 +60,8 @@ CVstSetupDialog::CVstSetupDialog(CWindow* owner) : CDialog(owner, "VST plugin se
     list->setBounds(kMargin, kListTop, w - 2 * kMargin, h - kListTop - kListBottom);
     list->setAnchors(anchorStretch, kMargin, kListBottom);
     addChild(list);
-    CButton* closeButton = addButton(this, "Close", kCloseX, h - kListBottom, kCloseWidth, kCloseHeight, anchorBottom, 0, kCloseBottom);
+    CButton* closeButton = addButton(this, "Close", kCloseX, h - kCloseBottom - kCloseHeight, kCloseWidth, kCloseHeight,
+                                     anchorBottom, 0, kCloseBottom);
     closeButton->tag = resultOk;
     closeButton->onChange = new CDelegate(static_cast<CDialog*>(this), &CDialog::onButton);
     fillList();

@@ -29,9 +29,7 @@ const CStr kInputs("Audio inputs"), kOutputs("Audio outputs");
 const char* const kBusyHint = "Not while recording or rendering";
 
 CComboBox* deviceList(CPanel* content, int x, int y, int width, CDelegate* onChange, int selected) {
-    CComboBox* list = addChoiceList(content, x, y, width, 18, {"<No audio>"}, selected, onChange);
-    list->listWidth = 192;  // device names are long
-    return list;
+    return addChoiceList(content, x, y, width, 18, {"<No audio>"}, selected, onChange);
 }
 
 // The row's channel or port: its place in the list.
@@ -124,22 +122,9 @@ void CSetupDialog::buildDeviceRows(CAudioDevice* d, bool busy, int* y) {
     devices->name = "device";
     for (int i = 0; i < d->deviceCount(); ++i) devices->addItem(d->deviceName(i));
     devices->enabled = !busy;
-    const bool panelButton = !busy && d->hasControlPanel;
-    // With the recording list the row (up to x 404, or 476 with
-    // "Advanced") runs past the 378-pixel page: both lists give up the
-    // same width so that the row ends 8 pixels inside it. Their drop-downs
-    // stay 192 wide and show the names whole.
-    const int rowEnd = devices->x + devices->width + (panelButton ? 8 + 64 : 0);
-    const int over = rowEnd - (content->width - 8);
-    if (over > 0) {
-        const int lists = recording ? 2 : 1;
-        const int less = (over + lists - 1) / lists;
-        if (recording) recording->width -= less;
-        devices->width -= less;
-        devices->x = recording ? recording->x + recording->width + 4 : 144;
-    }
-    x = devices->x + devices->width + 8;
-    if (panelButton) addPushButton(content, "Advanced", x, *y, 64, 18, new CDelegate(this, &CSetupDialog::onAdvanced));
+    x += 128 + 8;
+    if (!busy && d->hasControlPanel)
+        addPushButton(content, "Advanced", x, *y, 64, 18, new CDelegate(this, &CSetupDialog::onAdvanced));
 
     *y += 24;
     addTextLabel(content, 8, *y, 64, CStr("Buffer size"));

@@ -236,12 +236,17 @@ TEST_F(SetupAudioPage, DirectSoundTakesItsFirstDeviceAndOffersNoControlPanel) {
     EXPECT_EQ(advanced(), nullptr);
     EXPECT_EQ(d->inputList->rowCount(), 0);
     EXPECT_TRUE(hasText(d, "Audio inputs (Recording not supported)"));
-    // The list keeps its 128 pixels; its drop-down is wide enough for the
-    // device's whole name ("Primary Sound Driver").
+    // The list keeps its 128 pixels, and its drop-down opens as wide as
+    // the list.
     CComboBox* deviceList = pageControl<CComboBox>(d, "device");
     EXPECT_EQ(deviceList->x, 144);
     EXPECT_EQ(deviceList->width, 128);
-    EXPECT_GE(deviceList->listWidth - 8, d->canvas->textWidth(device->deviceName(0)));
+    int openWidth = -1;
+    CWhenReady duringList(&app, [&] { return deviceList->popup != nullptr; },
+                          [&] { openWidth = deviceList->popup->width; });
+    choose(deviceList, 1);
+    EXPECT_TRUE(duringList.done);
+    EXPECT_EQ(openWidth, 128);
     saveScreenshot(d, "setup_audio_page_ds");
     // "<No audio>": nothing opens, and closing stores that.
     project->changeFlags.store(0);
@@ -363,8 +368,9 @@ TEST_F(SetupAudioPage, WhileRecordingTheDeviceCannotBeChanged) {
 }
 
 // The recording device list comes first on the device row, before the
-// device list; the row is fitted to the page by narrowing the two lists
-// alike, and the channel lists keep their 64 pixels.
+// device list; both keep their 128 pixels, and their drop-downs open as
+// wide, though the row then runs past the page. The channel lists keep
+// their 64 pixels.
 TEST_F(SetupAudioPage, ARecordingDeviceListComesBeforeTheDeviceList) {
     CAudioDeviceItem* item = new CAudioDeviceItem();
     item->name = "Line In";
@@ -379,11 +385,19 @@ TEST_F(SetupAudioPage, ARecordingDeviceListComesBeforeTheDeviceList) {
         CComboBox* devices = pageControl<CComboBox>(d, "device");
         ASSERT_NE(recording, nullptr);
         EXPECT_STREQ(recording->selectedText().text(), "<No audio>");
-        EXPECT_EQ(recording->x, 144);
-        EXPECT_EQ(recording->y, 8);
-        EXPECT_EQ(devices->y, 8);
-        EXPECT_EQ(devices->x, recording->x + recording->width + 4);
-        EXPECT_EQ(recording->width, devices->width);
+        EXPECT_EQ((std::vector<int>{recording->x, recording->y, recording->width, recording->height}),
+                  (std::vector<int>{144, 8, 128, 18}));
+        EXPECT_EQ((std::vector<int>{devices->x, devices->y, devices->width, devices->height}),
+                  (std::vector<int>{276, 8, 128, 18}));
+        EXPECT_EQ(recording->listWidth, -1);
+        EXPECT_EQ(devices->listWidth, -1);
+        // The driver's control panel button follows the device list.
+        if (busy) {
+            EXPECT_EQ(advanced(), nullptr);
+        } else {
+            ASSERT_NE(advanced(), nullptr);
+            EXPECT_EQ(advanced()->x, 412);
+        }
         EXPECT_EQ(label("Recording"), nullptr);
         EXPECT_EQ(d->bufferSizeField->y, 32);
         EXPECT_EQ(d->inputList->height, 64);
@@ -391,7 +405,7 @@ TEST_F(SetupAudioPage, ARecordingDeviceListComesBeforeTheDeviceList) {
         std::vector<CControl*> all;
         collect(d->content, all);
         for (CControl* c : all)
-            if (c->parent == d->content && c->visible) {
+            if (c->parent == d->content && c->visible && c->y > 8) {
                 EXPECT_LE(c->x + c->width, d->content->width - 8) << c->name.text();
                 EXPECT_LE(c->y + c->height, d->content->height) << c->name.text();
             }

@@ -38,7 +38,9 @@ TEST_F(SetupDialogTest, ValuesOfAnySizeAreShownInRangeAndNothingIsWritten) {
     EXPECT_EQ(pageControl<CComboBox>(d, "cpu")->selected, 1);
     EXPECT_STREQ(pageControl<CComboBox>(d, "format")->selectedText().text(), "16-bits");
     clickTab(1);
-    EXPECT_STREQ(pageControl<CComboBox>(d, "startup")->selectedText().text(), "Empty Project");
+    // A start-up value the list has no entry for selects none.
+    EXPECT_EQ(pageControl<CComboBox>(d, "startup")->selected, -1);
+    EXPECT_STREQ(pageControl<CComboBox>(d, "startup")->selectedText().text(), "");
     clickTab(4);
     CComboBox* category = pageControl<CComboBox>(d, "category");
     choose(category, 4);

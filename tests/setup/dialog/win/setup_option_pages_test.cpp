@@ -125,6 +125,22 @@ TEST_F(SetupOptionPages, TheStartupListStoresItsChoice) {
     EXPECT_STREQ(pageControl<CComboBox>(d, "startup")->selectedText().text(), "Welcome");
 }
 
+// A stored value the list has no entry for selects none, and a choice
+// still replaces it.
+TEST_F(SetupOptionPages, AnUnknownStartupValueShowsNoEntry) {
+    for (const char* stored : {"3", "-2", "abc"}) {
+        settings->write((std::string("[options]\nstartwith=") + stored + "\n").c_str());
+        CSetupDialog* d = open(1);
+        CComboBox* startup = pageControl<CComboBox>(d, "startup");
+        ASSERT_NE(startup, nullptr);
+        // A value that is no number reads as the default, "Last project".
+        EXPECT_STREQ(startup->selectedText().text(), std::string(stored) == "abc" ? "Last project" : "") << stored;
+        choose(startup, 1);
+        EXPECT_EQ(settings->readInt("options", "startwith", 9), 0) << stored;
+        EXPECT_STREQ(pageControl<CComboBox>(d, "startup")->selectedText().text(), "Default Project") << stored;
+    }
+}
+
 TEST_F(SetupOptionPages, OnlyTheEditorTabsRowSaysItNeedsARestart) {
     CSetupDialog* d = open(1);
     CListBox* list = pageControl<CListBox>(d, "options");
