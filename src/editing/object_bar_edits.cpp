@@ -13,6 +13,7 @@
 #include "editing/lane_edit.h"
 #include "editing/selection_summary.h"
 #include "engine/audio_file.h"
+#include "engine/list_items.h"
 #include "engine/midi_message.h"
 #include "engine/project.h"
 #include "engine/undo.h"
@@ -20,9 +21,12 @@
 #include "sequencer/model/controller_kind.h"
 #include "sequencer/model/edit_state.h"
 #include "sequencer/model/grid.h"
+#include "sequencer/model/lane.h"
 #include "sequencer/model/part.h"
+#include "sequencer/model/program.h"
 #include "sequencer/model/sequencer.h"
 #include "sequencer/model/time_base.h"
+#include "sequencer/model/track.h"
 
 namespace {
 
@@ -163,6 +167,24 @@ bool recordClipsMode(CSequencer* seq, const std::vector<CPart*>& parts, int32_t 
     return changed;
 }
 
+// The parts whose clips the bar's audio fields change: the part the bar
+// shows, then every other selected part on an audio track of the current
+// program. The shown part counts also when the arrangement has others
+// selected, so a field always changes what it shows.
+std::vector<CPart*> barAudioParts(CSequencer* seq, CPart* shown) {
+    std::vector<CPart*> parts;
+    if (shown) parts.push_back(shown);
+    CProgram* program = seq ? seq->currentProgram() : nullptr;
+    if (!program) return parts;
+    CProjectReadLock lock(seq->project);
+    for (CLane* l : listItems<CLane>(program->lanes)) {
+        if (!l->track || l->track->trackType != kTrackAudio) continue;
+        for (CPart* p : listItems<CPart>(l->parts))
+            if (p != shown && (p->flags & kPartSelected)) parts.push_back(p);
+    }
+    return parts;
+}
+
 }  // namespace
 
 bool setSelectedNoteKeys(CSequencer* seq, CPart* part, const CStr& text) {
@@ -268,23 +290,29 @@ bool setSelectedChord(CSequencer* seq, CPart* part, const CStr& typed) {
 
 bool setSelectedAudioDirection(CSequencer* seq, CPart* part, int32_t reverse) {
     if (reverse != 0 && reverse != 1) return false;
-    const bool changed = editClips(seq, {part}, "Direction", [reverse](CUndoAction* step, CPart*, CAudioEvent* e) {
-        setInt(step, &e->direction, reverse);
-    });
+    const bool changed =
+        editClips(seq, barAudioParts(seq, part), "Direction",
+                  [reverse](CUndoAction* step, CPart*, CAudioEvent* e) { setInt(step, &e->direction, reverse); });
     if (seq) seq->raiseChange(kBarFlags);
     return changed;
 }
 bool setSelectedAudioMode(CSequencer* seq, CPart* part, int32_t mode, int32_t snapStep) {
-    return recordClipsMode(seq, {part}, mode, snapStep, kRegionSpan);
+    return recordClipsMode(seq, barAudioParts(seq, part), mode, snapStep, kRegionSpan);
 }
-bool setSelectedAudioCoarse(CSequencer* seq, CPart* part, int32_t v) { return setPartsAudioCoarse(seq, {part}, v); }
-bool setSelectedAudioFine(CSequencer* seq, CPart* part, int32_t v) { return setPartsAudioFine(seq, {part}, v); }
+bool setSelectedAudioCoarse(CSequencer* seq, CPart* part, int32_t v) {
+    return setPartsAudioCoarse(seq, barAudioParts(seq, part), v);
+}
+bool setSelectedAudioFine(CSequencer* seq, CPart* part, int32_t v) {
+    return setPartsAudioFine(seq, barAudioParts(seq, part), v);
+}
 bool setSelectedAudioGain(CSequencer* seq, CPart* part, int32_t percent) {
-    return setPartsAudioGain(seq, {part}, percent);
+    return setPartsAudioGain(seq, barAudioParts(seq, part), percent);
 }
-bool setSelectedAudioFadeIn(CSequencer* seq, CPart* part, int32_t ms) { return setPartsAudioFadeIn(seq, {part}, ms); }
+bool setSelectedAudioFadeIn(CSequencer* seq, CPart* part, int32_t ms) {
+    return setPartsAudioFadeIn(seq, barAudioParts(seq, part), ms);
+}
 bool setSelectedAudioFadeOut(CSequencer* seq, CPart* part, int32_t ms) {
-    return setPartsAudioFadeOut(seq, {part}, ms);
+    return setPartsAudioFadeOut(seq, barAudioParts(seq, part), ms);
 }
 
 bool setPartsAudioDirection(CSequencer* seq, const std::vector<CPart*>& parts, int32_t reverse) {

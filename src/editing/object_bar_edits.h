@@ -37,8 +37,9 @@ bool setSelectedLength(CSequencer* sequencer, CPart* part, int32_t value, bool r
 // raises 0x1000 on the sequencer so the bar shows the detected chord again.
 bool setSelectedChord(CSequencer* sequencer, CPart* part, const CStr& chordText);
 
-// Audio clips of the part (every clip of a single-clip part, the selected
-// ones of a multi-clip part): "Direction" 0 forward, 1 reverse; "Resample"
+// Audio clips of the part and of every other selected part on an audio
+// track of the current program (every clip of a single-clip part, the
+// selected ones of a multi-clip part): "Direction" 0 forward, 1 reverse; "Resample"
 // stretch mode (a clip leaving Normal mode gets its length in ticks,
 // snapped to the grid's step); "Coarse" -48..48 semitones; "Fine" -100..100
 // hundredths; "Volume" 0..100 percent; "Fade In" and "Fade Out" in ms.

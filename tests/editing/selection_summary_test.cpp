@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "editor_song.h"
@@ -252,6 +253,64 @@ TEST(ObjectBarEdits, AudioDirectionIsAStepCoarseFineVolumeAndFadesAreNot) {
     EXPECT_FALSE(setSelectedAudioGain(seq, nullptr, 10));
     EXPECT_FALSE(setSelectedAudioGain(seq, p, 101));
     EXPECT_FALSE(setSelectedAudioFadeIn(seq, p, -1));
+}
+
+// The audio fields reach beyond the part the bar shows: every other
+// selected part on an audio track of the program changes with it (all the
+// clips of a single-clip part, the selected ones of a multi-clip part),
+// while parts not selected, and selected parts of other tracks, keep
+// theirs. Direction and Resample are one step for all of them.
+TEST(ObjectBarEdits, AudioFieldsChangeEverySelectedAudioPartOfTheProgram) {
+    struct FieldCase {
+        const char* name;
+        bool (*run)(CSequencer*, CPart*);
+        bool (*changed)(const CAudioEvent*);
+        int steps;
+    };
+    const FieldCase cases[] = {
+        {"Direction", [](CSequencer* s, CPart* p) { return setSelectedAudioDirection(s, p, 1); },
+         [](const CAudioEvent* e) { return e->direction == 1; }, 1},
+        {"Resample", [](CSequencer* s, CPart* p) { return setSelectedAudioMode(s, p, kStretchTime, 1); },
+         [](const CAudioEvent* e) { return e->stretchMode == kStretchTime; }, 1},
+        {"Coarse", [](CSequencer* s, CPart* p) { return setSelectedAudioCoarse(s, p, 5); },
+         [](const CAudioEvent* e) { return e->semitones == 5; }, 0},
+        {"Fine", [](CSequencer* s, CPart* p) { return setSelectedAudioFine(s, p, 30); },
+         [](const CAudioEvent* e) { return std::fabs(e->fine - 0.3f) < 1e-6f; }, 0},
+        {"Volume", [](CSequencer* s, CPart* p) { return setSelectedAudioGain(s, p, 40); },
+         [](const CAudioEvent* e) { return std::fabs(e->gain - 0.4f) < 1e-6f; }, 0},
+        {"Fade In", [](CSequencer* s, CPart* p) { return setSelectedAudioFadeIn(s, p, 25); },
+         [](const CAudioEvent* e) { return e->fadeIn == 25.0f; }, 0},
+        {"Fade Out", [](CSequencer* s, CPart* p) { return setSelectedAudioFadeOut(s, p, 35); },
+         [](const CAudioEvent* e) { return e->fadeOut == 35.0f; }, 0},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Song song;
+        CTrack* a = song.addTrack(kTrackAudio);
+        CTrack* b = song.addTrack(kTrackAudio);
+        CTrack* keys = song.addTrack(kTrackInstrument);
+        // The bar's part, not selected in the arrangement.
+        CAudioPart* shown = song.part<CAudioPart>(a, 0, 3840);
+        CAudioEvent* shownClip = song.clip(shown, 0, memoryWave(1000, 44100), 0, 999);
+        CAudioPart* single = song.part<CAudioPart>(b, 0, 3840);
+        single->flags |= kPartSelected;
+        CAudioEvent* singleClip = song.clip(single, 0, memoryWave(1000, 44100), 0, 999);
+        CAudioPart* multi = song.part<CAudioPart>(a, 3840, 3840);
+        multi->multiclip = 1;
+        multi->flags |= kPartSelected;
+        CAudioEvent* picked = song.clip(multi, 0, memoryWave(1000, 44100), 0, 999, true);
+        CAudioEvent* unpicked = song.clip(multi, 960, memoryWave(1000, 44100), 0, 999);
+        CAudioPart* other = song.part<CAudioPart>(b, 3840, 3840);
+        CAudioEvent* otherClip = song.clip(other, 0, memoryWave(1000, 44100), 0, 999);
+        song.part<CMidiPart>(keys, 0, 3840)->flags |= kPartSelected;
+        EXPECT_TRUE(c.run(song.seq, shown));
+        EXPECT_TRUE(c.changed(shownClip));
+        EXPECT_TRUE(c.changed(singleClip));
+        EXPECT_TRUE(c.changed(picked));
+        EXPECT_FALSE(c.changed(unpicked));
+        EXPECT_FALSE(c.changed(otherClip));
+        EXPECT_EQ(song.root->undoList.count, c.steps);
+    }
 }
 
 // The editor's bar measures a clip leaving Normal mode from the region's

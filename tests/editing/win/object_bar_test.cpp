@@ -244,6 +244,45 @@ TEST_F(ObjectBarTest, AudioPartFieldsByMode) {
     EXPECT_EQ(widgetAfter<CObjectBarValueBox>("Fade In")->suffix, "ms");
 }
 
+// The Direction list clicked on its right arrow and the Volume box clicked
+// with the right button on its right half (one up) change the clips of the
+// part the bar shows and of the other selected audio part alike.
+TEST_F(ObjectBarTest, AudioFieldsByRealClicksReachTheOtherSelectedAudioParts) {
+    CTrack* t = song.addTrack(kTrackAudio);
+    CAudioPart* shown = song.part<CAudioPart>(t, 0, 3840);
+    shown->multiclip = 1;
+    CAudioEvent* mine = song.clip(shown, 0, memoryWave(1000, 44100), 0, 999, true);
+    mine->gain = 0.8f;
+    CAudioPart* picked = song.part<CAudioPart>(t, 3840, 3840);
+    picked->flags |= kPartSelected;
+    CAudioEvent* theirs = song.clip(picked, 0, memoryWave(1000, 44100), 0, 999);
+    theirs->gain = 0.5f;
+    bar->deleteChildren();
+    CSelectionSummary s;
+    bar->showSelection(shown, &s);
+    bar->layout();
+    w->repaint();
+    pumpPending();
+    CComboBox* direction = widgetAfter<CComboBox>("Direction");
+    ASSERT_NE(direction, nullptr);
+    const CRect d = direction->getRectInWindow();
+    setTestClock(clock += 1000);
+    clickAt(w, d.right - 4, d.top + 9);
+    EXPECT_EQ(mine->direction, 1);
+    EXPECT_EQ(theirs->direction, 1);
+    EXPECT_EQ(song.root->undoList.count, 1);
+    EXPECT_EQ(song.root->undoName(), "Direction");
+    CObjectBarValueBox* volume = widgetAfter<CObjectBarValueBox>("Volume");
+    ASSERT_NE(volume, nullptr);
+    ASSERT_EQ(volume->value, 80);
+    const CRect v = volume->getRectInWindow();
+    setTestClock(clock += 1000);
+    sendMouse(w, WM_RBUTTONDOWN, v.right - 4, v.top + 9, MK_RBUTTON);
+    sendMouse(w, WM_RBUTTONUP, v.right - 4, v.top + 9);
+    EXPECT_FLOAT_EQ(mine->gain, 0.81f);
+    EXPECT_FLOAT_EQ(theirs->gain, 0.81f);
+}
+
 TEST(ZoomControl, ButtonsDragAndMenuByRealMessages) {
     CApp app;
     CWindow* w = new CWindow(&app, nullptr, windowNoFrame, "zoom", 60, 60, 100, 100);
