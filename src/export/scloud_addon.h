@@ -56,8 +56,9 @@ CStr addonText(const char* text);
 
 // The connect loop: sc_connect until it answers 0, asking for the access
 // code after each refusal; an empty answer gives up. Connected: the flag is
-// set and [scloud] connected = 1 written. True when connected.
-bool connectScloud(CScloudAddon* addon, CStr (*askCode)(void* context), void* context);
+// set, and with `remember` (the "Connect" button, not an upload's own
+// connect) [scloud] connected = 1 written. True when connected.
+bool connectScloud(CScloudAddon* addon, CStr (*askCode)(void* context), void* context, bool remember);
 // sc_disconnect; a 0 answer clears the flag; [scloud] connected is written
 // with the flag either way.
 void disconnectScloud(CScloudAddon* addon);

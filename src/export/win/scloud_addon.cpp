@@ -143,12 +143,12 @@ void unloadScloudAddon(CScloudAddon* a) {
     a->module = nullptr;
 }
 
-bool connectScloud(CScloudAddon* a, CStr (*askCode)(void* context), void* context) {
+bool connectScloud(CScloudAddon* a, CStr (*askCode)(void* context), void* context, bool remember) {
     if (!a || !a->valid) return false;
     for (;;) {
         if (a->sc_connect(a->handle) == 0) {
             a->connected = true;
-            writeConnected(true);
+            if (remember) writeConnected(true);
             return true;
         }
         CStr code = askCode ? askCode(context) : CStr();

@@ -361,10 +361,12 @@ TEST_F(SharePages, CancelOnTheUploadingPageStopsTheRunBeforeTheUpload) {
 }
 
 // Return on the page for connecting starts "Upload" as on the connected
-// page: the run connects on its own and uploads.
+// page: the run connects on its own and uploads. Only "Connect" and
+// "Disconnect" write [scloud] connected; the run's connect does not.
 TEST_F(SharePages, ReturnOnThePageForConnectingStartsTheUpload) {
     clipPart(audioTrack("Tone"), 0);
     exportJob();
+    settings->write("[scloud]\nconnected=0\n");
     bool connectShown = false;
     const bool donePage = runShareDialog([&] {
         CExportDialog* d = CExportDialog::running;
@@ -374,7 +376,8 @@ TEST_F(SharePages, ReturnOnThePageForConnectingStartsTheUpload) {
     });
     EXPECT_TRUE(connectShown);
     EXPECT_TRUE(donePage);
-    EXPECT_NE(std::string::npos, callLog().find("sendFile untitled\n")) << callLog();
+    EXPECT_NE(std::string::npos, callLog().find("connect 0\nsendFile untitled\n")) << callLog();
+    EXPECT_EQ(0, settings->readInt("scloud", "connected", -1));
 }
 
 #ifdef TONAVOQ_MP3_STAND_IN
