@@ -56,14 +56,17 @@ CStr addonText(const char* text);
 
 // The connect loop: sc_connect until it answers 0, asking for the access
 // code after each refusal; an empty answer gives up. Connected: the flag is
-// set and [scloud] connected = 1 written. True when connected.
-bool connectScloud(CScloudAddon* addon, CStr (*askCode)(void* context), void* context);
+// set, and with `remember` (the "Connect" button, not an upload's own
+// connect) [scloud] connected = 1 written. True when connected.
+bool connectScloud(CScloudAddon* addon, CStr (*askCode)(void* context), void* context, bool remember);
 // sc_disconnect; a 0 answer clears the flag; [scloud] connected is written
 // with the flag either way.
 void disconnectScloud(CScloudAddon* addon);
-// The Public/Private choice, sent at once: 0 "public", 1 "private".
+// The Public/Private choice, sent at once through sc_setParam (when the
+// add-on has it): 0 "public", 1 "private".
 void setScloudSharing(CScloudAddon* addon, int index);
-// 1 when the add-on says "private" for "sharing", else 0.
+// 1 when the add-on has sc_getParam and it says "private" for "sharing",
+// else 0.
 int scloudSharingIndex(const CScloudAddon* addon);
 // The title sent for a track name: "untitled" for an empty one.
 CStr scloudTitle(const CStr& trackName);

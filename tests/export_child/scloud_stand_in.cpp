@@ -1,5 +1,6 @@
 // A stand-in for the share add-on "scloud.qad" in the tests: the nine entry
-// points (seven without SCLOUD_STAND_IN_SEVEN) answering a script, and a
+// points (without sc_setParam under SCLOUD_STAND_IN_NO_SET, without
+// sc_getParam under SCLOUD_STAND_IN_NO_GET) answering a script, and a
 // log of the calls. The test sets the script and reads the log through two
 // functions of its own, scTestSet and scTestLog; scTestSent tells what the
 // last sc_sendFile was given, scTestSentPath its path. With
@@ -110,10 +111,12 @@ SCLOUD_EXPORT int SCLOUD_CALL sc_disconnect(int h) {
     return atoi(scriptValue("disconnect", "0").c_str());
 }
 SCLOUD_EXPORT const char* SCLOUD_CALL sc_getUsername(int h) { return textAnswer("username", "tester"); }
-#ifndef SCLOUD_STAND_IN_SEVEN
+#ifndef SCLOUD_STAND_IN_NO_SET
 SCLOUD_EXPORT void SCLOUD_CALL sc_setParam(int h, const char* key, const char* value) {
     logCall("setParam " + std::string(key) + " " + value);
 }
+#endif
+#ifndef SCLOUD_STAND_IN_NO_GET
 SCLOUD_EXPORT const char* SCLOUD_CALL sc_getParam(int h, const char* key) {
     return textAnswer(key, std::string(key) == "url" ? "http://tracks.example/t/1" : "public");
 }

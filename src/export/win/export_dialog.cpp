@@ -1,6 +1,7 @@
 #include "export/win/export_dialog.h"
 
 #include "engine/audio_file.h"
+#include "export/export_names.h"
 #include "export/win/export_controls.h"
 #include "framework/gui/app.h"
 #include "framework/gui/bitmap.h"
@@ -59,13 +60,13 @@ CExportDialog::CExportDialog(CWindow* owner, const CStr& caption, CRenderJob* j,
       sequencer(seq),
       writer(w) {
     onWindowKey = new CKeyDelegate(this, &CExportDialog::onKey);
-    // The save window proposes the bare name.
+    // The save window proposes the bare name: no folder, no extension.
     if (job) {
         const CStr stem = job->targetPath;
         int cut = 0;
         for (int i = 0; i < stem.length(); i++)
             if (stem.text()[i] == '\\' || stem.text()[i] == '/') cut = i + 1;
-        job->targetPath = stem.mid(cut, -1);
+        job->targetPath = exportPathStem(stem.mid(cut, -1));
     }
     buildLayout();
     if (app) app->startTimer(this, kTimerMs, true);

@@ -143,12 +143,12 @@ void unloadScloudAddon(CScloudAddon* a) {
     a->module = nullptr;
 }
 
-bool connectScloud(CScloudAddon* a, CStr (*askCode)(void* context), void* context) {
+bool connectScloud(CScloudAddon* a, CStr (*askCode)(void* context), void* context, bool remember) {
     if (!a || !a->valid) return false;
     for (;;) {
         if (a->sc_connect(a->handle) == 0) {
             a->connected = true;
-            writeConnected(true);
+            if (remember) writeConnected(true);
             return true;
         }
         CStr code = askCode ? askCode(context) : CStr();
@@ -164,13 +164,13 @@ void disconnectScloud(CScloudAddon* a) {
 }
 
 void setScloudSharing(CScloudAddon* a, int index) {
-    if (!a || !a->valid || !a->hasParams()) return;
+    if (!a || !a->valid || !a->sc_setParam) return;
     if (index == 0) a->sc_setParam(a->handle, "sharing", "public");
     if (index == 1) a->sc_setParam(a->handle, "sharing", "private");
 }
 
 int scloudSharingIndex(const CScloudAddon* a) {
-    if (!a || !a->valid || !a->hasParams()) return 0;
+    if (!a || !a->valid || !a->sc_getParam) return 0;
     return addonText(a->sc_getParam(a->handle, "sharing")) == "private" ? 1 : 0;
 }
 

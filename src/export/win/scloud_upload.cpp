@@ -30,8 +30,9 @@ bool uploadToScloud(const CScloudUpload& u, CStrList* files) {
         webMessageBox(u.owner, CStr("Render"), CStr("Addon not loaded"), 1);
     } else {
         tell(u, CStr("Authorizing..."));
+        // Only "Connect" and "Disconnect" write the account's state.
         bool authorised = connectScloud(a, u.askCode ? u.askCode : promptCode,
-                                        u.askCode ? u.context : static_cast<void*>(u.owner));
+                                        u.askCode ? u.context : static_cast<void*>(u.owner), false);
         if (authorised) {
             CStr title = scloudTitle(u.title);
             tell(u, CStr("Uploading '") + title + CStr("'..."));

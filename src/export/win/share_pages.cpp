@@ -76,7 +76,7 @@ CStr askCodeOn(void* dialog) { return askAccessCode(static_cast<CWindow*>(dialog
 void onConnect(CExportDialog* d, CControl*) {
     CScloudAddon* b = binding(d);
     if (!b) return;
-    connectScloud(b, &askCodeOn, d);
+    connectScloud(b, &askCodeOn, d, true);
     d->buildLayout();
 }
 

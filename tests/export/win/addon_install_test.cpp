@@ -221,7 +221,7 @@ TEST_F(ScloudAddon, FailingTwiceThenAcceptingAsksTwiceAndWritesConnectedOnce) {
     set("connect", "1,1,0");
     std::deque<std::string> codes{"first", "second"};
     askedCodes.clear();
-    EXPECT_TRUE(connectScloud(binding, answerCode, &codes));
+    EXPECT_TRUE(connectScloud(binding, answerCode, &codes, true));
     EXPECT_EQ(2u, askedCodes.size());
     EXPECT_TRUE(binding->connected);
     EXPECT_EQ("connect 1\nsetCode first\nconnect 1\nsetCode second\nconnect 0\n", callLog());
@@ -232,7 +232,7 @@ TEST_F(ScloudAddon, FailingTwiceThenAcceptingAsksTwiceAndWritesConnectedOnce) {
     set("connect", "1");
     std::deque<std::string> none;
     binding->connected = false;
-    EXPECT_FALSE(connectScloud(binding, answerCode, &none));
+    EXPECT_FALSE(connectScloud(binding, answerCode, &none, true));
     EXPECT_EQ("connect 1\n", callLog());
     // Disconnect refused: still connected, and written so.
     binding->connected = true;

@@ -236,6 +236,31 @@ TEST_F(ExportDialogTest, ResizedLargerAndBackTheButtonsKeepTheirCorners) {
     EXPECT_EQ(where("Close").top, close.top);
 }
 
+// The save window proposes the project's bare name: no folder, and no
+// extension (the last dot of the name; a dot in a folder's name is no
+// extension).
+TEST_F(ExportDialogTest, TheProposedNameLosesItsFolderAndExtension) {
+    struct Case {
+        const char* target;
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {"C:\\songs\\My Song", "My Song"},
+        {"C:\\songs\\My.Song", "My"},
+        {"C:\\songs\\v1.2\\Take", "Take"},
+        {"D:/mixes/Demo.v2.final", "Demo.v2"},
+        {"Bare", "Bare"},
+        {"C:\\songs\\.hidden", ".hidden"},
+    };
+    for (const Case& c : cases) {
+        CRenderJob* j = exportJob();
+        j->targetPath = CStr(c.target);
+        CExportDialog* d = new CExportDialog(owner, CStr("Export Project"), j, false, j->sequencer, nullptr);
+        EXPECT_STREQ(j->targetPath.text(), c.proposed) << c.target;
+        delete d;
+    }
+}
+
 // The format lists stand where the settings page puts them, each 8 pixels
 // after the one before it, at their own widths.
 TEST_F(ExportDialogTest, TheFormatListsStandAtTheirPlacesAndWidths) {

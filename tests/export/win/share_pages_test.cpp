@@ -34,16 +34,8 @@ protected:
         webMessageBox = seamMessage;
         program = testTempDir();
         setAddonProgramFolderForTests(CStr(program.c_str()));
-        std::string folder = program + "addons\\";
         makeFolder(CStr((program + "addons").c_str()));
-        std::string bytes = readFileText(testHostPath(TONAVOQ_SCLOUD_STAND_IN));
-        testZipWrite(folder + "scloud.qad", bytes);
-        testZipWrite(folder + "scloud.qad.sig",
-                     signedFileText(CStr("addon:scloud"), CStr("20160510"),
-                                    CStr(testPackageSignature(bytes, "addon:scloud", "20160510").c_str()))
-                         .text());
-        control = LoadLibraryA((folder + "scloud.qad").c_str());
-        set("reset", "");
+        installStandIn(TONAVOQ_SCLOUD_STAND_IN);
         registerSharePages();
         shareOpenPage = [](const CStr& a) { runSeams()->opened.push_back(a.text()); };
     }
@@ -56,6 +48,20 @@ protected:
         setAddonProgramFolderForTests(CStr());
         webMessageBox = savedMessageBox;
         settings.reset();
+    }
+    // The add-on in the add-ons folder becomes that stand-in, signed; its
+    // script and log start empty. The last one's binding must be gone.
+    void installStandIn(const char* library) {
+        if (control) FreeLibrary(control);
+        const std::string folder = program + "addons\\";
+        const std::string bytes = readFileText(testHostPath(library));
+        testZipWrite(folder + "scloud.qad", bytes);
+        testZipWrite(folder + "scloud.qad.sig",
+                     signedFileText(CStr("addon:scloud"), CStr("20160510"),
+                                    CStr(testPackageSignature(bytes, "addon:scloud", "20160510").c_str()))
+                         .text());
+        control = LoadLibraryA((folder + "scloud.qad").c_str());
+        set("reset", "");
     }
     void set(const char* key, const char* value) {
         reinterpret_cast<void (*)(const char*, const char*)>(reinterpret_cast<void (*)()>(GetProcAddress(control, "scTestSet")))(key, value);
@@ -198,16 +204,7 @@ TEST_F(SharePages, ConnectChoosePrivateUploadUntitledAndShowTheAddress) {
 TEST_F(SharePages, WithoutTheOptionalEntryPointsTheDonePageShowsNoAddress) {
     clipPart(audioTrack("Tone"), 0);
     exportJob();
-    FreeLibrary(control);
-    std::string folder = program + "addons\\";
-    std::string bytes = readFileText(testHostPath(TONAVOQ_SCLOUD_STAND_IN7));
-    testZipWrite(folder + "scloud.qad", bytes);
-    testZipWrite(folder + "scloud.qad.sig",
-                 signedFileText(CStr("addon:scloud"), CStr("20160510"),
-                                CStr(testPackageSignature(bytes, "addon:scloud", "20160510").c_str()))
-                     .text());
-    control = LoadLibraryA((folder + "scloud.qad").c_str());
-    set("reset", "");
+    installStandIn(TONAVOQ_SCLOUD_STAND_IN7);
     bool addressShown = true;
     std::vector<std::string> asked;
     CWhenReady drive(
@@ -239,6 +236,57 @@ TEST_F(SharePages, WithoutTheOptionalEntryPointsTheDonePageShowsNoAddress) {
     EXPECT_FALSE(addressShown);
     ASSERT_EQ(1u, seams.messages.size());
     EXPECT_EQ("Add-on update", seams.messages[0].title);
+}
+
+// The Public/Private list asks the add-on only for what it has: its choice
+// goes out through sc_setParam alone, and "Private" is preselected from
+// sc_getParam alone.
+TEST_F(SharePages, ThePublicPrivateListUsesEachOptionalEntryPointTheAddonHas) {
+    struct Case {
+        const char* name;
+        const char* library;
+        int preselected;
+        const char* logAfterPrivate;
+    };
+    const Case cases[] = {
+        {"both", TONAVOQ_SCLOUD_STAND_IN, 1, "setParam sharing private\n"},
+        {"sc_setParam only", TONAVOQ_SCLOUD_STAND_IN_SET, 0, "setParam sharing private\n"},
+        {"sc_getParam only", TONAVOQ_SCLOUD_STAND_IN_GET, 1, ""},
+        {"neither", TONAVOQ_SCLOUD_STAND_IN7, 0, ""},
+    };
+    clipPart(audioTrack("Tone"), 0);
+    settings->write("[scloud]\nconnected=1\n");
+    for (const Case& c : cases) {
+        exportJob();  // the last case's binding goes with its job
+        installStandIn(c.library);
+        set("sharing", "private");
+        int preselected = -1;
+        std::string log = "<no list>";
+        CWhenReady drive(
+            &app, [] { return CExportDialog::running && isShown(CExportDialog::running); },
+            [&] {
+                // An add-on short of an optional entry point is offered an
+                // update: Cancel keeps it.
+                webMessageBox = [](CWindow*, CStr, CStr, int) { return 2; };
+                press("Share");
+                webMessageBox = seamMessage;
+                CComboBox* sharing = dialogControl<CComboBox>(CExportDialog::running, "sharing");
+                if (sharing) {
+                    preselected = sharing->selected;
+                    set("reset", "");
+                    sharing->selected = 1;
+                    sharing->onChange->fire(sharing);
+                    log = callLog();
+                }
+                CExportDialog::running->close();
+            },
+            [] {}, 10000);
+        CLoopWatchdog watchdog(&app, 30000);
+        runExportDialog(job.get(), CStr("Export Project"), false, nullptr);
+        EXPECT_FALSE(watchdog.fired) << c.name;
+        EXPECT_EQ(c.preselected, preselected) << c.name;
+        EXPECT_EQ(c.logAfterPrivate, log) << c.name;
+    }
 }
 
 TEST_F(SharePages, ARefusedUploadSaysSoOnTheUploadingPageAndCloses) {
@@ -313,10 +361,12 @@ TEST_F(SharePages, CancelOnTheUploadingPageStopsTheRunBeforeTheUpload) {
 }
 
 // Return on the page for connecting starts "Upload" as on the connected
-// page: the run connects on its own and uploads.
+// page: the run connects on its own and uploads. Only "Connect" and
+// "Disconnect" write [scloud] connected; the run's connect does not.
 TEST_F(SharePages, ReturnOnThePageForConnectingStartsTheUpload) {
     clipPart(audioTrack("Tone"), 0);
     exportJob();
+    settings->write("[scloud]\nconnected=0\n");
     bool connectShown = false;
     const bool donePage = runShareDialog([&] {
         CExportDialog* d = CExportDialog::running;
@@ -326,7 +376,8 @@ TEST_F(SharePages, ReturnOnThePageForConnectingStartsTheUpload) {
     });
     EXPECT_TRUE(connectShown);
     EXPECT_TRUE(donePage);
-    EXPECT_NE(std::string::npos, callLog().find("sendFile untitled\n")) << callLog();
+    EXPECT_NE(std::string::npos, callLog().find("connect 0\nsendFile untitled\n")) << callLog();
+    EXPECT_EQ(0, settings->readInt("scloud", "connected", -1));
 }
 
 #ifdef TONAVOQ_MP3_STAND_IN
