@@ -311,7 +311,7 @@ TEST_F(LooksPage, TheEditorShowsTheRowsTheFlagsAllow) {
     EXPECT_EQ(list("fill")->selected, 0);
     EXPECT_EQ(list("fill")->x, 64);
     EXPECT_EQ(list("fill")->y, 40);
-    EXPECT_NE(pageControl<CColorBox>(dialog, "fillcolor"), nullptr);
+    EXPECT_NE(pageControl<CButton>(dialog, "images"), nullptr);
     EXPECT_EQ(list("shape")->y, 8);
     std::vector<CDivider*> dividers = looksControls<CDivider>(editor());
     ASSERT_FALSE(dividers.empty());
@@ -319,6 +319,48 @@ TEST_F(LooksPage, TheEditorShowsTheRowsTheFlagsAllow) {
     EXPECT_EQ(dividers[0]->x + dividers[0]->width, editor()->width - 8);
     show(nullptr);
     EXPECT_EQ(editor()->children->count, 0);
+}
+
+// A solid-only element offers only "Solid", yet paints the fill it holds
+// (a look file's, or one copied from another element): the row beside the
+// list shows that fill's controls, so they can be edited.
+TEST_F(LooksPage, ASolidOnlyElementShowsTheControlsOfTheFillItHolds) {
+    open(5);
+    struct Case {
+        const char* element;
+        int32_t fill, texture;
+        const char* controls;  // the editor's named controls, in order
+    } cases[] = {
+        {"panel", lookFillNone, 0, "shape,fill,frame"},
+        {"panel", lookFillSolid, 0, "shape,fill,fillcolor,frame"},
+        {"panel", lookFillTexture, lookTextureGlossy, "shape,fill,texture,fillcolor,effect,frame"},
+        {"panel", lookFillTexture, lookTextureGradient, "shape,fill,texture,fillcolor,fillcolor2,direction,frame"},
+        {"panel", lookFillImage, 0, "shape,fill,images,frame"},
+        {"display", lookFillTexture, lookTextureGradient,
+         "shape,fill,texture,fillcolor,fillcolor2,direction,frame,textcolor,symbolcolor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " fill " + std::to_string(c.fill) + "/" + std::to_string(c.texture));
+        CLookElement* e = named(c.element);
+        ASSERT_NE(e, nullptr);
+        e->fill = c.fill;
+        e->texture = c.texture;
+        e->frame = 0;
+        show(c.element);
+        std::string names;
+        std::vector<CControl*> all;
+        collect(editor(), all);
+        for (CControl* k : all)
+            if (!k->name.isEmpty()) names += std::string(names.empty() ? "" : ",") + k->name.text();
+        EXPECT_EQ(names, c.controls);
+        EXPECT_EQ(entries("fill"), "Solid");
+        EXPECT_EQ(list("fill")->selected, 0);
+        // The list of the fill row's second column stands at 136 on that row.
+        if (CComboBox* texture = list("texture")) {
+            EXPECT_EQ(texture->x, 136);
+            EXPECT_EQ(texture->y, list("fill")->y);
+        }
+    }
 }
 
 TEST_F(LooksPage, TexturesGlossyAndGradientRowsWriteIntoTheElement) {
