@@ -347,8 +347,6 @@ void CColorBox::mouseUp(int x, int y, int buttons) {
             CMenuItem* item = menu->addItem(menuItemNormal, CStr(), new CDelegate(this, &CColorBox::onPaletteItem));
             item->tag = i;
             item->onItemPaint = new CMenuItemPaintDelegate(this, &CColorBox::paintPaletteItem);
-            // Columns of rows, so that a full palette fits the screen.
-            item->newColumn = (i + 2) % kPaletteMenuRows == 0;
         }
         const CPoint origin = window->getPosition(false);
         const CPoint at = window->controlOrigin(this);

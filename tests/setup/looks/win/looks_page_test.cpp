@@ -714,7 +714,10 @@ TEST_F(ImageListEditorTest, DeletingAnImageUsedByTwoElementsClearsBoth) {
     EXPECT_EQ(w->selected, 0);
 }
 
-TEST_F(LooksPage, AFullPaletteFitsTheScreenInColumns) {
+// "Replace", a separator and every colour one below the other; a palette
+// taller than the screen scrolls in the menu, and its last colours are
+// chosen as the first.
+TEST_F(LooksPage, AFullPaletteIsOneScrollingColumn) {
     open(5);
     for (int i = 0; app.look->paletteCount < CLookElements::maxPaletteColors; ++i)
         app.look->addPaletteColor(rgbColor(i & 0xFF, (i * 7) & 0xFF, 200));
@@ -722,19 +725,33 @@ TEST_F(LooksPage, AFullPaletteFitsTheScreenInColumns) {
     CColorBox* box = pageControl<CColorBox>(dialog, "textcolor");
     ASSERT_NE(box, nullptr);
     CPoint size = {0, 0};
-    int chosen = -1;
+    int chosen = -1, scrollRange = 0;
     CWhenReady palette(&app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; }, [&] {
         CMenu* menu = static_cast<CMenu*>(shownPopup(&app));
         size = menu->getSize();
+        scrollRange = menu->scrollRange;
         EXPECT_EQ(menu->items->count, 130);
+        int columns = 0, lastY = -1;
+        for (int i = 0; i < menu->items->count; ++i) {
+            CMenuItem* item = menu->itemAt(i);
+            if (item->x != 0) ++columns;
+            EXPECT_GT(item->y, lastY) << i;
+            lastY = item->y;
+        }
+        EXPECT_EQ(columns, 0);
         saveScreenshot(menu, "looks_palette");
-        chosen = 100;
-        menu->activate(menu->itemAt(2 + chosen), true);
+        // The last colour, out of sight at first, by the keys.
+        chosen = 127;
+        postKey(menu, VK_END);
+        postKey(menu, VK_RETURN);
     });
     click(box, box->width - 4, 9);
     EXPECT_TRUE(palette.done);
-    EXPECT_LE(size.y, 768);
-    EXPECT_LE(size.x, 1024);
+    const CRect work = getWorkArea();
+    EXPECT_GT(scrollRange, 0);
+    // The work area's height, framed (the toolkit's tall menu).
+    EXPECT_LE(size.y, work.bottom - work.top + 6);
+    EXPECT_LE(size.x, work.right - work.left);
     EXPECT_EQ(named("menusel")->textColor, app.look->paletteColors[chosen]);
 }
 
