@@ -134,7 +134,9 @@ void CLookPropertyPanel::build() {
             lookFillEntries(flags, &fills);
             addRowList(this, kListX, y, fills, lookFillPosition(flags, e->fill),
                        new CDelegate(this, &CLookPropertyPanel::onFill))->name = "fill";
-            const int32_t kind = (flags & lookSolidOnly) ? lookFillSolid : e->fill;
+            // By the fill the element holds, which is what it paints, also
+            // where the list offers "Solid" only.
+            const int32_t kind = e->fill;
             if (kind == lookFillSolid) {
                 addColorBox(this, kSecondX, y, e, &e->fillColor)->name = "fillcolor";
             } else if (kind == lookFillTexture) {
@@ -345,8 +347,6 @@ void CColorBox::mouseUp(int x, int y, int buttons) {
             CMenuItem* item = menu->addItem(menuItemNormal, CStr(), new CDelegate(this, &CColorBox::onPaletteItem));
             item->tag = i;
             item->onItemPaint = new CMenuItemPaintDelegate(this, &CColorBox::paintPaletteItem);
-            // Columns of rows, so that a full palette fits the screen.
-            item->newColumn = (i + 2) % kPaletteMenuRows == 0;
         }
         const CPoint origin = window->getPosition(false);
         const CPoint at = window->controlOrigin(this);

@@ -83,7 +83,3 @@ public:
 
     CLookElement* element;
 };
-
-// The palette menu's columns: 32 rows of 16 pixels (512), so that 128
-// colours and "Replace" fit a 768-pixel screen.
-constexpr int kPaletteMenuRows = 32;

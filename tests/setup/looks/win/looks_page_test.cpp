@@ -312,7 +312,7 @@ TEST_F(LooksPage, TheEditorShowsTheRowsTheFlagsAllow) {
     EXPECT_EQ(list("fill")->selected, 0);
     EXPECT_EQ(list("fill")->x, 64);
     EXPECT_EQ(list("fill")->y, 40);
-    EXPECT_NE(pageControl<CColorBox>(dialog, "fillcolor"), nullptr);
+    EXPECT_NE(pageControl<CButton>(dialog, "images"), nullptr);
     EXPECT_EQ(list("shape")->y, 8);
     std::vector<CDivider*> dividers = looksControls<CDivider>(editor());
     ASSERT_FALSE(dividers.empty());
@@ -320,6 +320,48 @@ TEST_F(LooksPage, TheEditorShowsTheRowsTheFlagsAllow) {
     EXPECT_EQ(dividers[0]->x + dividers[0]->width, editor()->width - 8);
     show(nullptr);
     EXPECT_EQ(editor()->children->count, 0);
+}
+
+// A solid-only element offers only "Solid", yet paints the fill it holds
+// (a look file's, or one copied from another element): the row beside the
+// list shows that fill's controls, so they can be edited.
+TEST_F(LooksPage, ASolidOnlyElementShowsTheControlsOfTheFillItHolds) {
+    open(5);
+    struct Case {
+        const char* element;
+        int32_t fill, texture;
+        const char* controls;  // the editor's named controls, in order
+    } cases[] = {
+        {"panel", lookFillNone, 0, "shape,fill,frame"},
+        {"panel", lookFillSolid, 0, "shape,fill,fillcolor,frame"},
+        {"panel", lookFillTexture, lookTextureGlossy, "shape,fill,texture,fillcolor,effect,frame"},
+        {"panel", lookFillTexture, lookTextureGradient, "shape,fill,texture,fillcolor,fillcolor2,direction,frame"},
+        {"panel", lookFillImage, 0, "shape,fill,images,frame"},
+        {"display", lookFillTexture, lookTextureGradient,
+         "shape,fill,texture,fillcolor,fillcolor2,direction,frame,textcolor,symbolcolor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + " fill " + std::to_string(c.fill) + "/" + std::to_string(c.texture));
+        CLookElement* e = named(c.element);
+        ASSERT_NE(e, nullptr);
+        e->fill = c.fill;
+        e->texture = c.texture;
+        e->frame = 0;
+        show(c.element);
+        std::string names;
+        std::vector<CControl*> all;
+        collect(editor(), all);
+        for (CControl* k : all)
+            if (!k->name.isEmpty()) names += std::string(names.empty() ? "" : ",") + k->name.text();
+        EXPECT_EQ(names, c.controls);
+        EXPECT_EQ(entries("fill"), "Solid");
+        EXPECT_EQ(list("fill")->selected, 0);
+        // The list of the fill row's second column stands at 136 on that row.
+        if (CComboBox* texture = list("texture")) {
+            EXPECT_EQ(texture->x, 136);
+            EXPECT_EQ(texture->y, list("fill")->y);
+        }
+    }
 }
 
 TEST_F(LooksPage, TexturesGlossyAndGradientRowsWriteIntoTheElement) {
@@ -673,7 +715,10 @@ TEST_F(ImageListEditorTest, DeletingAnImageUsedByTwoElementsClearsBoth) {
     EXPECT_EQ(w->selected, 0);
 }
 
-TEST_F(LooksPage, AFullPaletteFitsTheScreenInColumns) {
+// "Replace", a separator and every colour one below the other; a palette
+// taller than the screen scrolls in the menu, and its last colours are
+// chosen as the first.
+TEST_F(LooksPage, AFullPaletteIsOneScrollingColumn) {
     open(5);
     for (int i = 0; app.look->paletteCount < CLookElements::maxPaletteColors; ++i)
         app.look->addPaletteColor(rgbColor(i & 0xFF, (i * 7) & 0xFF, 200));
@@ -681,19 +726,33 @@ TEST_F(LooksPage, AFullPaletteFitsTheScreenInColumns) {
     CColorBox* box = pageControl<CColorBox>(dialog, "textcolor");
     ASSERT_NE(box, nullptr);
     CPoint size = {0, 0};
-    int chosen = -1;
+    int chosen = -1, scrollRange = 0;
     CWhenReady palette(&app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; }, [&] {
         CMenu* menu = static_cast<CMenu*>(shownPopup(&app));
         size = menu->getSize();
+        scrollRange = menu->scrollRange;
         EXPECT_EQ(menu->items->count, 130);
+        int columns = 0, lastY = -1;
+        for (int i = 0; i < menu->items->count; ++i) {
+            CMenuItem* item = menu->itemAt(i);
+            if (item->x != 0) ++columns;
+            EXPECT_GT(item->y, lastY) << i;
+            lastY = item->y;
+        }
+        EXPECT_EQ(columns, 0);
         saveScreenshot(menu, "looks_palette");
-        chosen = 100;
-        menu->activate(menu->itemAt(2 + chosen), true);
+        // The last colour, out of sight at first, by the keys.
+        chosen = 127;
+        postKey(menu, VK_END);
+        postKey(menu, VK_RETURN);
     });
     click(box, box->width - 4, 9);
     EXPECT_TRUE(palette.done);
-    EXPECT_LE(size.y, 768);
-    EXPECT_LE(size.x, 1024);
+    const CRect work = getWorkArea();
+    EXPECT_GT(scrollRange, 0);
+    // The work area's height, framed (the toolkit's tall menu).
+    EXPECT_LE(size.y, work.bottom - work.top + 6);
+    EXPECT_LE(size.x, work.right - work.left);
     EXPECT_EQ(named("menusel")->textColor, app.look->paletteColors[chosen]);
 }
 
