@@ -118,15 +118,3 @@ void planTrackBar(CSequencer* seq, CTrackBarPlan* plan) {
     if (plan->single() && plan->last->trackType == kTrackInstrument) plan->programTarget = fedComponent(seq, plan->last);
 }
 
-std::vector<CPart*> selectedAudioPartsOfProgram(CSequencer* seq) {
-    std::vector<CPart*> parts;
-    CProgram* program = seq ? seq->currentProgram() : nullptr;
-    if (!program) return parts;
-    CProjectReadLock lock(seq->project);
-    for (CLane* l : listItems<CLane>(program->lanes)) {
-        if (!l->track || l->track->trackType != kTrackAudio) continue;
-        for (CPart* p : listItems<CPart>(l->parts))
-            if (p->flags & kPartSelected) parts.push_back(p);
-    }
-    return parts;
-}

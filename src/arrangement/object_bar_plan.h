@@ -67,8 +67,3 @@ struct CTrackBarPlan {
 CBarKind chooseObjectBar(CSequencer* sequencer);
 void planPartBar(CSequencer* sequencer, CPartBarPlan* plan);
 void planTrackBar(CSequencer* sequencer, CTrackBarPlan* plan);
-// What the part bar's "Direction" and "Resample" change: the selected parts
-// of every lane of the current program whose track is an audio track, a
-// closed folder's too (the other fields take the parts the bar gathered
-// from the current lanes).
-std::vector<CPart*> selectedAudioPartsOfProgram(CSequencer* sequencer);

@@ -167,11 +167,10 @@ bool recordClipsMode(CSequencer* seq, const std::vector<CPart*>& parts, int32_t 
     return changed;
 }
 
-// The parts whose clips the bar's audio fields change: the part the bar
-// shows, then every other selected part on an audio track of the current
-// program. The shown part counts also when the arrangement has others
-// selected, so a field always changes what it shows.
-std::vector<CPart*> barAudioParts(CSequencer* seq, CPart* shown) {
+
+}  // namespace
+
+std::vector<CPart*> selectedAudioPartsOfProgram(CSequencer* seq, CPart* shown) {
     std::vector<CPart*> parts;
     if (shown) parts.push_back(shown);
     CProgram* program = seq ? seq->currentProgram() : nullptr;
@@ -184,8 +183,6 @@ std::vector<CPart*> barAudioParts(CSequencer* seq, CPart* shown) {
     }
     return parts;
 }
-
-}  // namespace
 
 bool setSelectedNoteKeys(CSequencer* seq, CPart* part, const CStr& text) {
     const int key = noteFromName(text);
@@ -291,28 +288,28 @@ bool setSelectedChord(CSequencer* seq, CPart* part, const CStr& typed) {
 bool setSelectedAudioDirection(CSequencer* seq, CPart* part, int32_t reverse) {
     if (reverse != 0 && reverse != 1) return false;
     const bool changed =
-        editClips(seq, barAudioParts(seq, part), "Direction",
+        editClips(seq, selectedAudioPartsOfProgram(seq, part), "Direction",
                   [reverse](CUndoAction* step, CPart*, CAudioEvent* e) { setInt(step, &e->direction, reverse); });
     if (seq) seq->raiseChange(kBarFlags);
     return changed;
 }
 bool setSelectedAudioMode(CSequencer* seq, CPart* part, int32_t mode, int32_t snapStep) {
-    return recordClipsMode(seq, barAudioParts(seq, part), mode, snapStep, kRegionSpan);
+    return recordClipsMode(seq, selectedAudioPartsOfProgram(seq, part), mode, snapStep, kRegionSpan);
 }
 bool setSelectedAudioCoarse(CSequencer* seq, CPart* part, int32_t v) {
-    return setPartsAudioCoarse(seq, barAudioParts(seq, part), v);
+    return setPartsAudioCoarse(seq, selectedAudioPartsOfProgram(seq, part), v);
 }
 bool setSelectedAudioFine(CSequencer* seq, CPart* part, int32_t v) {
-    return setPartsAudioFine(seq, barAudioParts(seq, part), v);
+    return setPartsAudioFine(seq, selectedAudioPartsOfProgram(seq, part), v);
 }
 bool setSelectedAudioGain(CSequencer* seq, CPart* part, int32_t percent) {
-    return setPartsAudioGain(seq, barAudioParts(seq, part), percent);
+    return setPartsAudioGain(seq, selectedAudioPartsOfProgram(seq, part), percent);
 }
 bool setSelectedAudioFadeIn(CSequencer* seq, CPart* part, int32_t ms) {
-    return setPartsAudioFadeIn(seq, barAudioParts(seq, part), ms);
+    return setPartsAudioFadeIn(seq, selectedAudioPartsOfProgram(seq, part), ms);
 }
 bool setSelectedAudioFadeOut(CSequencer* seq, CPart* part, int32_t ms) {
-    return setPartsAudioFadeOut(seq, barAudioParts(seq, part), ms);
+    return setPartsAudioFadeOut(seq, selectedAudioPartsOfProgram(seq, part), ms);
 }
 
 bool setPartsAudioDirection(CSequencer* seq, const std::vector<CPart*>& parts, int32_t reverse) {

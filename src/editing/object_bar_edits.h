@@ -17,6 +17,12 @@ class CPart;
 class CSequencer;
 struct CCollectedNotes;
 
+// The selected parts of every lane of the current program whose track is an
+// audio track, a closed folder's too: what "Direction" and "Resample" change.
+// With `shown` (the part a bar shows), that part comes first and counts also
+// when not selected, so a field always changes what it shows.
+std::vector<CPart*> selectedAudioPartsOfProgram(CSequencer* sequencer, CPart* shown = nullptr);
+
 // "Transpose": every selected note-on gets the key named (C3 is 60), the
 // name compared without regard to case.
 bool setSelectedNoteKeys(CSequencer* sequencer, CPart* part, const CStr& noteText);
