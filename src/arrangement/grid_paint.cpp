@@ -58,26 +58,60 @@ void run(CPaintSink* s, const CGridClip& c, int32_t x0, int32_t y0, int32_t x1, 
     }
 }
 
-void fillBody(CPaintSink* s, const CGridClip& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool ghost) {
+// The rectangles of a part's body: the whole box, or for a ghost the box
+// inset by a pixel at the sides and cut diagonally at the corners (a few
+// rows at the top and the bottom, one rectangle between).
+template <typename Span>
+void bodySpans(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool ghost, Span span) {
     if (x2 <= x1 || y2 <= y1) return;
     if (!ghost) {
-        clippedFill(s, c, x1, y1, x2, y2);
+        span(x1, y1, x2, y2);
         return;
     }
-    // Inset by a pixel at the sides and cut diagonally at the corners: a
-    // few rows at the top and the bottom, one fill between.
     const int32_t l = x1 + 1, r = x2 - 1;
     for (int32_t y = y1; y < y2; ++y) {
         const int32_t fromTop = y - y1, fromBottom = y2 - 1 - y;
         const int32_t inset = std::max(0, kCorner - std::min(fromTop, fromBottom));
         if (inset == 0 && y2 - y > kCorner) {
             const int32_t last = y2 - kCorner;
-            clippedFill(s, c, l, y, r, last);
+            span(l, y, r, last);
             y = last - 1;
             continue;
         }
-        if (l + inset < r - inset) clippedFill(s, c, l + inset, y, r - inset, y + 1);
+        if (l + inset < r - inset) span(l + inset, y, r - inset, y + 1);
     }
+}
+
+void fillBody(CPaintSink* s, const CGridClip& c, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool ghost) {
+    bodySpans(x1, y1, x2, y2, ghost,
+              [&](int32_t a0, int32_t b0, int32_t a1, int32_t b1) { clippedFill(s, c, a0, b0, a1, b1); });
+}
+
+// An element's rectangle held near the view: a part may reach a billion
+// pixels past it, and a gradient or an image is laid out over the whole
+// rectangle. The bound does not depend on the clip, so that a repaint of
+// a piece shows what a whole paint shows there.
+constexpr int32_t kElementMargin = 64;
+
+int32_t nearView(int64_t v, int32_t size) { return clampTo(v, -kElementMargin, int64_t(size) + kElementMargin); }
+
+// The element over (x1, y1)..(x2, y2) with drawSkinItem's flags, inside
+// the clip and the span (a0, b0)..(a1, b1).
+void elementIn(CPaintSink* s, const CGridClip& c, CLookElement* e, int flags, int64_t x1, int64_t y1, int64_t x2,
+               int64_t y2, int64_t a0, int64_t b0, int64_t a1, int64_t b1, int32_t w, int32_t h) {
+    const int32_t cx0 = clampTo(a0, c.x1, c.x2), cy0 = clampTo(b0, c.y1, c.y2);
+    const int32_t cx1 = clampTo(a1, c.x1, c.x2), cy1 = clampTo(b1, c.y1, c.y2);
+    if (cx0 >= cx1 || cy0 >= cy1) return;
+    s->drawElementIn(e, flags, nearView(x1, w), nearView(y1, h), nearView(x2, w), nearView(y2, h), cx0, cy0, cx1, cy1);
+}
+
+// A selected part's body painted as the look element, without its frame.
+void elementBody(CPaintSink* s, const CGridClip& c, CLookElement* e, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                 bool ghost, int32_t w, int32_t h) {
+    const int32_t l = ghost ? x1 + 1 : x1, r = ghost ? x2 - 1 : x2;
+    bodySpans(x1, y1, x2, y2, ghost, [&](int32_t a0, int32_t b0, int32_t a1, int32_t b1) {
+        elementIn(s, c, e, skinNoFrame, l, y1, r, y2, a0, b0, a1, b1, w, h);
+    });
 }
 
 }  // namespace
@@ -95,6 +129,9 @@ CGridColors gridColorsFromLook() {
     c.selection = lookSelection.fillColor;
     c.selectionFrame = lookSelection.frameColor;
     c.line = lookEventSel.fillColor;
+    c.gridElement = &lookGrid;
+    c.selectionElement = &lookSelection;
+    c.selectedPartElement = &lookPartSel;
     return c;
 }
 
@@ -135,11 +172,22 @@ void paintGridSnapshot(CPaintSink* s, const CGridSnapshot& g, const CGridColors&
     cy2 = std::min(cy2, g.height);
     if (cx2 <= cx1 || cy2 <= cy1) return;
     const CGridClip clip{cx1, cy1, cx2, cy2};
-    s->setColor(c.grid);
-    s->fillRect(cx1, cy1, cx2, cy2);
+    // The background over the whole grid, whatever piece of it is painted.
+    if (c.gridElement) {
+        s->drawElementIn(c.gridElement, 0, 0, 0, g.width, g.height, cx1, cy1, cx2, cy2);
+    } else {
+        s->setColor(c.grid);
+        s->fillRect(cx1, cy1, cx2, cy2);
+    }
     if (g.rubberBand) {
-        s->setColor(c.selection);
-        clippedFill(s, clip, g.band.x1, g.band.y1, g.band.x2, g.band.y2);
+        const CFrameBox& b = g.band;
+        if (c.selectionElement) {
+            elementIn(s, clip, c.selectionElement, skinNoFrame, b.x1, b.y1, b.x2, b.y2, b.x1, b.y1, b.x2, b.y2, g.width,
+                      g.height);
+        } else {
+            s->setColor(c.selection);
+            clippedFill(s, clip, b.x1, b.y1, b.x2, b.y2);
+        }
     }
     std::vector<int32_t> xs;
     barLinePositions(g.numerator, g.denominator, g.changes, g.zoom, g.scrollX, cx1, cx2, &xs);
@@ -154,8 +202,13 @@ void paintGridSnapshot(CPaintSink* s, const CGridSnapshot& g, const CGridColors&
         const Color fill = p.selectedLook ? c.selFill : (own ? p.colour : c.partFill);
         if (p.fits && !p.muted) {
             const int32_t bottom = p.laneOpen ? p.y1 + 1 + kNameHeight : p.y2 - 1;
-            s->setColor(fill);
-            fillBody(s, clip, p.x1, p.y1 + 1, p.x2 + 1, std::min(bottom, p.y2 - 1), p.ghost);
+            if (p.selectedLook && c.selectedPartElement) {
+                elementBody(s, clip, c.selectedPartElement, p.x1, p.y1 + 1, p.x2 + 1, std::min(bottom, p.y2 - 1),
+                            p.ghost, g.width, g.height);
+            } else {
+                s->setColor(fill);
+                fillBody(s, clip, p.x1, p.y1 + 1, p.x2 + 1, std::min(bottom, p.y2 - 1), p.ghost);
+            }
             if (g.partOutline && p.colour != -1) {
                 s->setColor(p.colour);
                 for (int32_t i = 0; i < 3; ++i) {
@@ -172,8 +225,14 @@ void paintGridSnapshot(CPaintSink* s, const CGridSnapshot& g, const CGridColors&
                       p.name, readableOn(p.selectedLook ? c.selText : c.partText, under));
     }
     if (g.rubberBand) {
-        s->setColor(c.selectionFrame);
-        clippedFrame(s, clip, g.band.x1, g.band.y1, int64_t(g.band.x2) + 1, int64_t(g.band.y2) + 1);
+        const CFrameBox& b = g.band;
+        if (c.selectionElement) {
+            elementIn(s, clip, c.selectionElement, skinNoFill, b.x1, b.y1, int64_t(b.x2) + 1, int64_t(b.y2) + 1,
+                      int64_t(b.x1) - 1, int64_t(b.y1) - 1, int64_t(b.x2) + 2, int64_t(b.y2) + 2, g.width, g.height);
+        } else {
+            s->setColor(c.selectionFrame);
+            clippedFrame(s, clip, b.x1, b.y1, int64_t(b.x2) + 1, int64_t(b.y2) + 1);
+        }
     }
     // The line tool's line runs between two pointer positions, near the
     // view: the sink clips it.

@@ -13,6 +13,12 @@ struct CGridColors {
     Color selFill, selFrame, selText;
     Color selection, selectionFrame;
     Color line = 0;  // the line tool
+    // The look elements painted as elements (texture and image fills
+    // included): the grid's background, the rubber band's fill and frame,
+    // a selected part's body. Without one the colours above fill.
+    CLookElement* gridElement = nullptr;
+    CLookElement* selectionElement = nullptr;
+    CLookElement* selectedPartElement = nullptr;
 };
 
 // The colours of the current look's elements.

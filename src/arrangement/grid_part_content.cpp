@@ -26,6 +26,8 @@ constexpr int32_t kHeaderStrip = 20;
 // The content painter draws nothing narrower; a box cut at the grid's
 // right edge keeps at least this much.
 constexpr int32_t kMinContentWidth = 16;
+// How far past the grid's sides a marked range's rectangle may reach.
+constexpr int32_t kRangeMargin = 64;
 
 int32_t stepOf(CEditState* edit) {
     CGrid* g = edit ? edit->grid : nullptr;
@@ -134,10 +136,14 @@ void paintGridPartContent(CPaintSink* s, CSequencer* seq, CEditState* edit, cons
     auto xOf = [&](int32_t tick) {
         return static_cast<int32_t>(std::min<int64_t>(INT32_MAX / 2, left + static_cast<int64_t>(tick * zoom / 960.0)));
     };
-    if (rangeShown) {
-        s->setColor(lookSelection.fillColor);
-        s->fillRect(std::max(left, xOf(e->rangeStart)), top, std::min(right, xOf(e->rangeEnd)), noteBottom);
-    }
+    // The marked range, as the "Selection" element paints it: its fill now,
+    // its frame over everything else at the end. Held near the view: the
+    // element lays a gradient or an image out over the whole rectangle.
+    const int32_t rangeLeft = std::max({left, rangeShown ? xOf(e->rangeStart) : 0, -kRangeMargin});
+    const int32_t rangeRight = std::min({right, rangeShown ? xOf(e->rangeEnd) : 0, b.gridWidth + kRangeMargin});
+    if (rangeShown)
+        s->drawElementIn(&lookSelection, skinNoFrame, rangeLeft, top, rangeRight, noteBottom, rangeLeft, top,
+                         rangeRight, noteBottom);
     if (b.selected) {
         if (drum) drawDrumRowLines(s, left, top, right, noteBottom, t, 0);
         else if (part->type == kPartMidi) drawKeyRows(s, left, top, right, noteBottom, t, rowHeight, t->noteScroll());
@@ -163,8 +169,7 @@ void paintGridPartContent(CPaintSink* s, CSequencer* seq, CEditState* edit, cons
         }
     }
     if (b.selected) stepCursor(s, seq, edit, t, part, left, top, right, noteBottom, shift, zoom, rowHeight);
-    if (rangeShown) {
-        s->setColor(lookSelection.frameColor);
-        s->frameRect(std::max(left, xOf(e->rangeStart)), top, std::min(right, xOf(e->rangeEnd)), noteBottom);
-    }
+    if (rangeShown)
+        s->drawElementIn(&lookSelection, skinNoFill, rangeLeft, top, rangeRight, noteBottom, rangeLeft, top, rangeRight,
+                         noteBottom);
 }

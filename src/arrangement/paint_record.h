@@ -32,6 +32,9 @@ public:
     // Kept as the element itself, so that the replay paints its frame,
     // gradient or image. Elements are the program's static objects.
     void drawElement(CLookElement* e, int x0, int y0, int x1, int y1) override;
+    // Kept with its flags and clip; the replay cuts the clip to its own.
+    void drawElementIn(CLookElement* e, int flags, int x0, int y0, int x1, int y1, int cx0, int cy0, int cx1,
+                       int cy1) override;
     int clipLeft() const override { return 0; }
 
     // Draws what lies between the marks and meets the clip rectangle
@@ -43,11 +46,16 @@ public:
     static constexpr size_t kMaxOps = size_t(1) << 21;
 
 private:
-    enum Kind : int32_t { opColor, opLine, opFill, opFrame, opText, opElement };
+    enum Kind : int32_t { opColor, opLine, opFill, opFrame, opText, opElement, opElementIn };
     struct Op {
         int32_t kind;
         int32_t x0, y0, x1, y1;  // the colour in x0 for opColor
-        int32_t extra;           // text index for opText, element index for opElement
+        int32_t extra;           // text index for opText, element index for opElement and opElementIn
+    };
+    // What an opElementIn keeps beside its rectangle.
+    struct ElementIn {
+        int32_t flags;
+        int32_t cx0, cy0, cx1, cy1;
     };
     void add(int32_t kind, int x0, int y0, int x1, int y1, int32_t extra);
 
@@ -55,6 +63,7 @@ private:
     std::vector<CStr> texts;
     std::vector<int32_t> textFlags;
     std::vector<CLookElement*> elements;
+    std::vector<ElementIn> elementsIn;  // by element index; unused for opElement
     int32_t width = 0, height = 0;
     Color color = 0, kept = 0;
     bool keptAny = false;

@@ -30,6 +30,32 @@ public:
             frameRect(x0, y0, x1, y1);
         }
     }
+    // A look element over (x0, y0)..(x1, y1) as drawSkinItem paints it with
+    // the flags (skinNoFrame, skinNoFill), drawn only inside the clip
+    // (cx0, cy0)..(cx1, cy1): a gradient or an image keeps the layout of the
+    // whole rectangle whatever piece of it is painted. Here its solid colours.
+    virtual void drawElementIn(CLookElement* e, int flags, int x0, int y0, int x1, int y1, int cx0, int cy0, int cx1,
+                               int cy1) {
+        if (!e) return;
+        auto cut = [&](int a0, int b0, int a1, int b1) {
+            a0 = a0 > cx0 ? a0 : cx0;
+            b0 = b0 > cy0 ? b0 : cy0;
+            a1 = a1 < cx1 ? a1 : cx1;
+            b1 = b1 < cy1 ? b1 : cy1;
+            if (a0 < a1 && b0 < b1) fillRect(a0, b0, a1, b1);
+        };
+        if (!(flags & skinNoFill) && e->fill != lookFillNone) {
+            setColor(e->fillColor);
+            cut(x0, y0, x1, y1);
+        }
+        if (!(flags & skinNoFrame) && e->frame == 1 && x1 > x0 && y1 > y0) {
+            setColor(e->frameColor);
+            cut(x0, y0, x1, y0 + 1);
+            cut(x0, y1 - 1, x1, y1);
+            cut(x0, y0, x0 + 1, y1);
+            cut(x1 - 1, y0, x1, y1);
+        }
+    }
     // A filled rectangle with its four corner pixels cut, and a one-pixel
     // outline with cut corners (on a canvas the toolkit's fillRoundRect and
     // drawRoundFrame).

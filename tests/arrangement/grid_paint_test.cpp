@@ -3,6 +3,8 @@
 // and the hit test that prefers the part on top.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../editing/editor_song.h"
 #include "../editing/raster_sink.h"
 #include "arrangement/grid_paint.h"
@@ -547,6 +549,66 @@ TEST(SongGridPaint, APaintOfPartOfTheGridDrawsTheSamePixelsThere) {
                                                              << "," << r.top;
         }
     }
+}
+
+namespace {
+
+// Paints a look element as a gradient or an image would: a pixel's colour
+// tells where it lies in the element's rectangle (and the flags), so a
+// rectangle laid out otherwise paints other pixels there.
+struct LayoutSink : RasterSink {
+    LayoutSink() : RasterSink(800, 200) {}
+    void drawElementIn(CLookElement*, int flags, int x0, int y0, int x1, int y1, int cx0, int cy0, int cx1,
+                       int cy1) override {
+        reach = std::max({reach, -x0, x1 - width, -y0, y1 - height});
+        for (int y = std::max(y0, cy0); y < std::min(y1, cy1); ++y)
+            for (int x = std::max(x0, cx0); x < std::min(x1, cx1); ++x) {
+                setColor(layoutInk(x - x0, y - y0, flags));
+                fillRect(x, y, x + 1, y + 1);
+            }
+    }
+    static Color layoutInk(int dx, int dy, int flags) { return rgbColor(dx & 255, dy & 255, 100 + flags); }
+    int reach = 0;  // the furthest an element's rectangle reached past the grid
+};
+
+}  // namespace
+
+// The grid and a selected part's body are painted as look elements over
+// their whole rectangles (a part's held near the view), cut by the clip:
+// a piece repainted shows what the whole paint showed, and a ghost's body
+// keeps its cut corners.
+TEST(SongGridPaint, ElementsAreLaidOutOverTheWholeGridAndBodyWhateverPieceIsPainted) {
+    CLookElement gridLook, selectedLook;
+    CGridColors colors = kColors;
+    colors.gridElement = &gridLook;
+    colors.selectedPartElement = &selectedLook;
+    for (bool ghost : {false, true})
+        for (const auto& span : {std::make_pair(51, 703), std::make_pair(-kMaxCoord + 1, kMaxCoord)}) {
+            CGridSnapshot g = longPartGrid(span.first, span.second);
+            g.parts[0].muted = false;
+            g.parts[0].selectedLook = true;
+            g.parts[0].ghost = ghost;
+            LayoutSink whole, piece;
+            paintGridSnapshot(&whole, g, colors, 0, 0, 800, 200);
+            EXPECT_LE(whole.reach, 64) << ghost << " " << span.first;
+            EXPECT_EQ(LayoutSink::layoutInk(600, 150, 0), whole.at(600, 150));  // the grid's own layout
+            if (span.first == 51) {
+                // The body from its left edge (a ghost's a pixel in), under the name's row.
+                const int left = ghost ? 52 : 51;
+                EXPECT_EQ(LayoutSink::layoutInk(60 - left, 9, skinNoFrame), whole.at(60, 10)) << ghost;
+                if (ghost) {
+                    EXPECT_EQ(LayoutSink::layoutInk(52, 1, 0), whole.at(52, 1)) << "the cut corner";
+                }
+            }
+            for (const CRect& r : {makeRect(50, 0, 57, 200), makeRect(101, 3, 333, 77), makeRect(690, 30, 800, 45)}) {
+                piece.clear();
+                paintGridSnapshot(&piece, g, colors, r.left, r.top, r.right, r.bottom);
+                for (int y = r.top; y < r.bottom; ++y)
+                    for (int x = r.left; x < r.right; ++x)
+                        ASSERT_EQ(piece.at(x, y), whole.at(x, y))
+                            << ghost << " " << span.first << " " << x << "," << y << " in " << r.left << "," << r.top;
+            }
+        }
 }
 
 TEST(SongGridPaint, TheLineToolIsDrawnAndAnInTrackBandSpansItsLane) {

@@ -544,7 +544,6 @@ void CSongView::paintDeviceLabel(CControl* c, CCanvas* canvas, CRect) {
 }
 
 CTrackZoomControl::CTrackZoomControl(CWindow* w, CSongView* v, CTrack* t) : CZoomControl(w), view(v), track(t) {
-    hint = "Note height";
     // The handle drags the height, as the part editor's does.
     dragEnabled = true;
     built.take(v->sequencer->project);

@@ -1498,3 +1498,51 @@ TEST_F(SongViewTest, TheStripBarPaintsItselfWithTheObjectBarElement) {
     lookObjectBar = saved;
     EXPECT_EQ(rgbColor(10, 200, 30), mid);
 }
+
+// The grid's background, a selected part's body and the rubber band are
+// painted as their look elements: a gradient shows as a gradient, laid out
+// over the whole grid, body or band, also where only a piece is repainted.
+TEST_F(SongViewTest, TexturedLookElementsPaintTheGridTheSelectedPartAndTheBandWhole) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    CLookElement* const elements[] = {&lookGrid, &lookPartSel, &lookSelection};
+    std::vector<CLookSettings> saved;
+    for (CLookElement* e : elements) saved.push_back(*e);
+    lookGrid.setGradient(rgbColor(40, 40, 40), rgbColor(120, 120, 120), gradientTopBottom);
+    lookPartSel.setGradient(rgbColor(0, 0, 160), rgbColor(0, 160, 255), gradientTopBottom);
+    lookSelection.setGradient(rgbColor(200, 0, 0), rgbColor(255, 140, 140), gradientTopBottom);
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    song.part<CMidiPart>(keys, 0, 3840)->flags |= kPartSelected;  // x 0..256, rows 0..39
+    open();
+    const int gridHeight = view->grid->height;
+    ASSERT_GT(gridHeight, 200);
+    struct Probe {
+        const char* what;
+        int x, top, bottom;  // grid pixels of one column, high and low in the element
+    };
+    const Probe probes[] = {{"selected part", 100, 3, 35}, {"grid", 600, 2, gridHeight - 3}};
+    for (const Probe& p : probes)
+        EXPECT_NE(pixel(inGrid(p.x, p.top)), pixel(inGrid(p.x, p.bottom))) << p.what;
+    // A repaint of a small piece shows what the whole paint showed there.
+    for (const Probe& p : probes) {
+        const int y = (p.top + p.bottom) / 2;
+        const Color before = pixel(inGrid(p.x, y));
+        const CPoint a = inGrid(p.x - 10, y - 8), b = inGrid(p.x + 10, y + 8);
+        RECT r = {a.x, a.y, b.x, b.y};
+        InvalidateRect(view->hwnd, &r, FALSE);
+        UpdateWindow(view->hwnd);
+        EXPECT_EQ(before, pixel(inGrid(p.x, y))) << p.what;
+    }
+    // A rubber band over the empty grid below the track.
+    press(inGrid(400, 60));
+    sendMouse(view, WM_MOUSEMOVE, inGrid(500, 190).x, inGrid(500, 190).y, MK_LBUTTON);
+    pumpPending();
+    saveScreenshot(view, "song_view_textured_elements");
+    const Color bandTop = pixel(inGrid(450, 62)), bandBottom = pixel(inGrid(450, 187));
+    release(inGrid(500, 190));
+    for (size_t i = 0; i < saved.size(); ++i) {
+        static_cast<CLookSettings&>(*elements[i]) = saved[i];
+        elements[i]->releaseCache();
+    }
+    EXPECT_NE(bandTop, bandBottom) << "rubber band";
+}

@@ -2,7 +2,7 @@
 // name the keys of their commands, links as wide as their text, the hover
 // of the lane toggle and the drum-row glyphs, what stacked lanes leave out,
 // the mute-all button following a row's M at once, and the note-height
-// handle's double click.
+// handle's double click, and no hint on the note-height control.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,6 +131,10 @@ TEST_F(TrackHeaderGuiTest, HintsNameTheKeysOfTheirCommandsAndLinksAreAsWideAsThe
               std::string(glyph(open_, kGlyphShowLanes)->hint.text()));
     // A command the table does not bind leaves the hint alone.
     EXPECT_STREQ("Add/remove controller", glyph(open_, kGlyphAddLane)->hint.text());
+    // The note-height control has no hint of its own.
+    const std::vector<CTrackZoomControl*> zoom = widgets<CTrackZoomControl>(open_);
+    ASSERT_EQ(1u, zoom.size());
+    EXPECT_STREQ("", zoom[0]->hint.text());
     const std::vector<CDeviceLabel*> links = widgets<CDeviceLabel>(keys);
     ASSERT_EQ(1u, links.size());
     EXPECT_STREQ("Keys - 1", links[0]->text.text());
