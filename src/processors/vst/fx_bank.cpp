@@ -35,6 +35,7 @@ bool readHeader(CFxReader& r, int32_t fxMagic, CFxImage* out) {
     out->fxID = r.i32();
     r.i32();
     out->count = r.i32();
+    out->hasHeader = true;
     return chunkMagic == fxChunkMagic && magic == fxMagic;
 }
 

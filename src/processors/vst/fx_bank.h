@@ -42,6 +42,7 @@ struct CFxProgramImage {
 };
 
 struct CFxImage {
+    bool hasHeader = false;  // the header's fields were there, whatever follows
     int32_t fxID = 0;
     int32_t count = 0;  // programs of a bank, parameters of a program
     int32_t chunkSize = 0;                 // opaque: as the image gives it

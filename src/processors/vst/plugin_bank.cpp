@@ -64,8 +64,10 @@ CFxResult applyBank(CVstPlugin* p, CFxImage& image, CFxResult parsed, bool bigEn
     AEffect* e = p->effect;
     const bool opaque = (e->flags & effFlagsProgramChunks) != 0;
     if (!opaque && e->uniqueID == 0) return fxWrongId;
+    // The older opaque bank is checked for its ID first, before its layout
+    // or its chunk.
+    if (opaque && !bigEndian && image.hasHeader && image.fxID != e->uniqueID) return fxWrongId;
     if (parsed != fxApplied && parsed != fxEmpty) return parsed;
-    if (opaque && !bigEndian && image.fxID != e->uniqueID) return fxWrongId;
     if (opaque) return parsed == fxEmpty ? fxEmpty : handChunk(p, image, 0);
     const int count = image.count < e->numPrograms ? image.count : e->numPrograms;
     for (int program = 0; program < count; ++program) {

@@ -254,6 +254,14 @@ TEST_F(FxBank, OnlyTheOlderOpaqueBankMustCarryThePluginsId) {
         i->header(fxRegularBankMagic, kTestEffectId, 3).zeros(128);
         for (int p = 0; p < 3; ++p) i->program(kTestEffectId, "Other", {0.35f, 0.5f});
     }
+    // The older reader compares the ID before anything else of the image:
+    // another plug-in's older bank is refused for its ID also when its
+    // chunk is cut short or its layout is not the opaque one.
+    std::vector<uint8_t> oldCut = opaque(fxOpaqueBankMagic, kTestSynthId, 0.35f, true);
+    oldCut.resize(oldCut.size() - 10);
+    Image oldOtherLayout;
+    oldOtherLayout.little = true;
+    oldOtherLayout.header(fxRegularBankMagic, kTestSynthId, 1).zeros(128).program(kTestSynthId, "x", {0.35f});
     const Case cases[] = {
         {"a regular bank", false, bank, regular.b, true},
         {"an older regular bank", false, oldBank, oldRegular.b, true},
@@ -263,6 +271,8 @@ TEST_F(FxBank, OnlyTheOlderOpaqueBankMustCarryThePluginsId) {
         {"an older opaque bank", true, oldBank, opaque(fxOpaqueBankMagic, kTestSynthId, 0.35f, true), false},
         {"an older opaque bank of its own", true, oldBank, opaque(fxOpaqueBankMagic, kTestEffectId, 0.35f, true),
          true},
+        {"an older opaque bank cut short", true, oldBank, oldCut, false},
+        {"an older bank of the regular layout", true, oldBank, oldOtherLayout.b, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -397,6 +407,9 @@ TEST_F(FxBank, ADamagedBankInAPayloadIsReported) {
     oldShortChunk.little = true;
     for (Image* i : {&shortChunk, &oldShortChunk})
         i->header(fxOpaqueBankMagic, kTestEffectId, 1).zeros(128).i32(1000).zeros(10);
+    Image foreignShortChunk;
+    foreignShortChunk.little = true;
+    foreignShortChunk.header(fxOpaqueBankMagic, kTestSynthId, 1).zeros(128).i32(1000).zeros(10);
     struct Case {
         const char* what;
         const std::string* path;
@@ -409,6 +422,8 @@ TEST_F(FxBank, ADamagedBankInAPayloadIsReported) {
         {"an opaque chunk cut short", &effectPath, "chunk2", shortChunk.b, "Error opening chunk 1000 " + effectPath},
         {"an older opaque chunk cut short", &effectPath, "chunk", oldShortChunk.b,
          "Error opening chunk 1000 " + effectPath},
+        {"another plug-in's older opaque chunk cut short", &effectPath, "chunk", foreignShortChunk.b,
+         "Effect.dll - Plugin id doesn't match id in file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
