@@ -125,6 +125,13 @@ void summarizeSelection(CPart* part, CSelectionSummary* s, CCollectedNotes* note
     }
 }
 
+int32_t fineHundredths(float fine) {
+    // A float in -1..1 is off by far less than this; a fraction of a
+    // hundredth a file holds is still floored.
+    constexpr double kFloatSlack = 1e-3;
+    return floorClamped(static_cast<double>(fine) * 100.0 + kFloatSlack);
+}
+
 bool showsChord(const CSelectionSummary& s, const CCollectedNotes& notes) {
     return (s.count == 3 && notes.count == 3) || (s.count == 4 && notes.count == 4);
 }

@@ -46,6 +46,10 @@ void resetSelectionSummary(CSelectionSummary* summary);
 // Resets, then scans the selected events of the part's main list. notes
 // may be null.
 void summarizeSelection(CPart* part, CSelectionSummary* summary, CCollectedNotes* notes);
+// The Fine box's hundredths of a semitone for a fine transpose: floored,
+// but a value a box wrote (hundredths x 0.01 as a float, often a hair
+// below the hundredth: 0.29 is 0.28999999) reads back as it was typed.
+int32_t fineHundredths(float fine);
 // True when the bar shows "Chord" rather than "Note": three or four
 // selected events, all of them collected notes.
 bool showsChord(const CSelectionSummary& summary, const CCollectedNotes& notes);

@@ -202,6 +202,26 @@ TEST(ObjectBarEdits, LengthOfTheSelectionOrOfEverything) {
     EXPECT_FALSE(setSelectedLength(bar.song.seq, bar.part, 0, false));
 }
 
+// Every Fine value the box writes reads back as written through the
+// summary; a fraction of a hundredth (a file's) is floored; NaN shows 0.
+TEST(ObjectBarEdits, FineHundredthsReadBackAsWritten) {
+    Song song;
+    CAudioPart* p = song.part<CAudioPart>(song.addTrack(kTrackAudio), 0, 3840);
+    CAudioEvent* e = song.clip(p, 0, memoryWave(1000, 44100), 0, 999);
+    e->flags |= kEventSelected;
+    CSelectionSummary s;
+    for (int v = -100; v <= 100; v++) {
+        ASSERT_TRUE(setSelectedAudioFine(song.seq, p, v));
+        summarizeSelection(p, &s, nullptr);
+        EXPECT_EQ(fineHundredths(s.fine), v);
+    }
+    const struct {
+        float fine;
+        int32_t shown;
+    } cases[] = {{0.295f, 29}, {-0.295f, -30}, {0.999f, 99}, {1.0f, 100}, {-1.0f, -100}, {NAN, 0}};
+    for (const auto& c : cases) EXPECT_EQ(fineHundredths(c.fine), c.shown) << c.fine;
+}
+
 // Direction is an undo step; Coarse, Fine, Volume and the fades write the
 // clip at once, no undo step, the song marked changed. Coarse and Fine
 // repaint the views only for a clip in Normal mode, whose length follows

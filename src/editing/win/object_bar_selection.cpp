@@ -1,7 +1,5 @@
 // What the object bar shows of a part's selected events, and what its
 // fields and buttons do (editors/object_bar_edits.h does the edits).
-#include <cmath>
-
 #include "editing/object_bar_edits.h"
 #include "editing/win/object_bar.h"
 #include "engine/audio_file.h"
@@ -137,8 +135,7 @@ void CObjectBar::showSelection(CPart* p, CSelectionSummary* summary) {
     if (s.audioMode == kStretchNormal || s.audioMode == kStretchTime) {
         addNumberBox(CStr("Coarse"), 40, -48, 48, s.coarse, &CObjectBar::onCoarseEdited)->hint = CStr("Coarse");
         nextX += 44;
-        addNumberBox(CStr("Fine"), 40, -100, 100, static_cast<int32_t>(std::floor(s.fine * 100.0)),
-                     &CObjectBar::onFineEdited)
+        addNumberBox(CStr("Fine"), 40, -100, 100, fineHundredths(s.fine), &CObjectBar::onFineEdited)
             ->hint = CStr("Fine");
         nextX += 40;
         addSeparator();

@@ -283,6 +283,50 @@ TEST_F(ObjectBarTest, AudioFieldsByRealClicksReachTheOtherSelectedAudioParts) {
     EXPECT_FLOAT_EQ(theirs->gain, 0.81f);
 }
 
+// A Fine value set through the box reads back as typed once the bar is
+// built again (as after a selection change): the clip holds it as a float
+// a hair below the hundredth (29 x 0.01 is 0.28999999).
+TEST_F(ObjectBarTest, FineReadsBackAsTypedAfterTheBarIsBuiltAgain) {
+    CTrack* t = song.addTrack(kTrackAudio);
+    CAudioPart* a = song.part<CAudioPart>(t, 0, 3840);
+    a->multiclip = 1;
+    CAudioEvent* e = song.clip(a, 0, memoryWave(1000, 44100), 0, 999, true);
+    auto rebuild = [&] {
+        bar->deleteChildren();
+        CSelectionSummary s;
+        bar->showSelection(a, &s);
+        bar->layout();
+        w->repaint();
+        pumpPending();
+        return widgetAfter<CObjectBarValueBox>("Fine");
+    };
+    // One up by the right button on the box's right half.
+    CObjectBarValueBox* fine = rebuild();
+    ASSERT_NE(fine, nullptr);
+    CRect r = fine->getRectInWindow();
+    setTestClock(clock += 1000);
+    sendMouse(w, WM_RBUTTONDOWN, r.right - 4, r.top + 9, MK_RBUTTON);
+    sendMouse(w, WM_RBUTTONUP, r.right - 4, r.top + 9);
+    ASSERT_FLOAT_EQ(e->fine, 0.01f);
+    EXPECT_EQ(rebuild()->value, 1);
+    // Typed: a double click (two clicks at one time) edits the number,
+    // Return takes it.
+    for (int typed : {29, 57, 100, -7, -61, -100, 0, 35}) {
+        SCOPED_TRACE(typed);
+        fine = rebuild();
+        r = fine->getRectInWindow();
+        setTestClock(clock += 1000);
+        clickAt(w, r.left + 10, r.top + 9);
+        clickAt(w, r.left + 10, r.top + 9);
+        ASSERT_EQ(w->focused, fine);
+        fine->selectAll();
+        typeText(w, std::to_string(typed).c_str());
+        sendKeyDown(w, VK_RETURN);
+        EXPECT_FLOAT_EQ(e->fine, typed * 0.01f);
+        EXPECT_EQ(rebuild()->value, typed);
+    }
+}
+
 TEST(ZoomControl, ButtonsDragAndMenuByRealMessages) {
     CApp app;
     CWindow* w = new CWindow(&app, nullptr, windowNoFrame, "zoom", 60, 60, 100, 100);
