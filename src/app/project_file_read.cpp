@@ -459,51 +459,76 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
     std::vector<CComp*> toReopen;
     CStr failedName;
     int32_t failedSize = 0;
-    while (s->tell() < total) {
-        const int headerAt = s->tell();
-        CStr name;
-        int32_t size = 0;
-        // A header cut by the end of the file: what came before stays.
-        if (total - headerAt < 8 || !readStringIn(s, total, &name) || !hasBytes(s, total, 4)) {
-            host->showMessage(CStr("Error reading block: '") + name + CStr("' (") + intToStr(total - headerAt) +
-                                  CStr("). Trying to read rest of file..."),
-                              CStr("Error"));
-            break;
+    // The block being read, for the message when a failure is raised
+    // inside it (a component's load running out of memory).
+    CStr blockName;
+    int32_t blockSize = 0;
+    try {
+        while (s->tell() < total) {
+            const int headerAt = s->tell();
+            CStr name;
+            int32_t size = 0;
+            // A header cut by the end of the file: what came before stays.
+            if (total - headerAt < 8 || !readStringIn(s, total, &name) || !hasBytes(s, total, 4)) {
+                host->showMessage(CStr("Error reading block: '") + name + CStr("' (") + intToStr(total - headerAt) +
+                                      CStr("). Trying to read rest of file..."),
+                                  CStr("Error"));
+                break;
+            }
+            size = s->readInt();
+            blockName = name;
+            blockSize = size;
+            const int p = s->tell();
+            const int percent = static_cast<int>((static_cast<int64_t>(p) * 100 + total / 2) / total);
+            char text[32];
+            snprintf(text, sizeof text, "Loading...%.3d%%", percent);
+            host->showProgress(CStr(text), percent);
+            if (size < 0) {
+                host->showMessage(CStr("Block size error: '") + name + CStr("' (") + intToStr(size) + CStr(")."),
+                                  CStr("Error"));
+                failed = true;
+                failedName = name;
+                failedSize = size;
+                break;
+            }
+            const int64_t declaredEnd = static_cast<int64_t>(p) + size;
+            const int end = declaredEnd > total ? total : static_cast<int>(declaredEnd);
+            r.comps.sizeMismatch = false;
+            r.shortFields = false;
+            r.block(s, name, end);
+            if (r.comps.unmade) {
+                // Memory ran out: a project without the component would be
+                // saved without it.
+                failed = true;
+                failedName = name;
+                failedSize = size;
+                break;
+            }
+            if (s->tell() != declaredEnd || r.comps.sizeMismatch || r.shortFields) {
+                host->showMessage(CStr("Error reading block: '") + name + CStr("' (") + intToStr(size) +
+                                      CStr("). Trying to read rest of file..."),
+                                  CStr("Error"));
+                if (declaredEnd >= total) break;
+                s->seek(static_cast<int>(declaredEnd), 0);
+            }
         }
-        size = s->readInt();
-        const int p = s->tell();
-        const int percent = static_cast<int>((static_cast<int64_t>(p) * 100 + total / 2) / total);
-        char text[32];
-        snprintf(text, sizeof text, "Loading...%.3d%%", percent);
-        host->showProgress(CStr(text), percent);
-        if (size < 0) {
-            host->showMessage(CStr("Block size error: '") + name + CStr("' (") + intToStr(size) + CStr(")."),
-                              CStr("Error"));
-            failed = true;
-            failedName = name;
-            failedSize = size;
-            break;
+        if (!failed) {
+            rebuildPinsAfterLoad(project, [&r]() {
+                std::vector<int32_t> counts;
+                for (const CSequencerPins& sp : r.sequencerPins) {
+                    counts.push_back(r.project->children.indexOf(sp.sequencer));
+                    for (int32_t c : sp.counts) counts.push_back(c);
+                }
+                return counts;
+            }());
+            for (CComp* c : listItems<CComp>(r.comps.editorsToOpen)) toReopen.push_back(c);
+            r.comps.finish();
         }
-        const int64_t declaredEnd = static_cast<int64_t>(p) + size;
-        const int end = declaredEnd > total ? total : static_cast<int>(declaredEnd);
-        r.comps.sizeMismatch = false;
-        r.shortFields = false;
-        r.block(s, name, end);
-        if (r.comps.unmade) {
-            // Memory ran out: a project without the component would be
-            // saved without it.
-            failed = true;
-            failedName = name;
-            failedSize = size;
-            break;
-        }
-        if (s->tell() != declaredEnd || r.comps.sizeMismatch || r.shortFields) {
-            host->showMessage(CStr("Error reading block: '") + name + CStr("' (") + intToStr(size) +
-                                  CStr("). Trying to read rest of file..."),
-                              CStr("Error"));
-            if (declaredEnd >= total) break;
-            s->seek(static_cast<int>(declaredEnd), 0);
-        }
+    } catch (...) {
+        failed = true;
+        failedName = blockName;
+        failedSize = blockSize;
+        toReopen.clear();
     }
     if (failed) {
         // The component named is the one the block was making.
@@ -516,17 +541,6 @@ bool readProject(CProject* project, CProjectFileHost* host, CStream* s) {
                           CStr());
         r.comps.editorsToOpen.clear();
         resetProject(project, host);
-    } else {
-        rebuildPinsAfterLoad(project, [&r]() {
-            std::vector<int32_t> counts;
-            for (const CSequencerPins& sp : r.sequencerPins) {
-                counts.push_back(r.project->children.indexOf(sp.sequencer));
-                for (int32_t c : sp.counts) counts.push_back(c);
-            }
-            return counts;
-        }());
-        for (CComp* c : listItems<CComp>(r.comps.editorsToOpen)) toReopen.push_back(c);
-        r.comps.finish();
     }
     if (budget.refused() > 0)
         host->showMessage(CStr("The project names more than the program can hold: it is damaged, and part of it "

@@ -232,48 +232,56 @@ void trackCables(CComp* c, CList* audio, CList* midi) {
 bool writeProject(CProject* project, CProjectFileHost* host, CStream* s) {
     if (!project || !host || !s) return false;
     const int before = s->tell();
-    s->writeString(CStr("QVF"));
-    s->writeBlockHeader(CStr("bpm"), 4);
-    // The tempo the user set: the working copy follows it only at the next
-    // audio block, which never comes while the device is stopped.
-    s->writeFloat(project->setTempoValue);
-    writeIntBlock(s, "loop", project->loopOn);
-    s->writeBlockHeader(CStr("audiodir"), 4 + project->audioFolderName.length());
-    s->writeString(project->audioFolderName);
-    writeAudioFiles(project, host, s);
-    for (int i = 0; i < host->pages.count(); ++i) {
-        const int start = beginBlock(s, CStr("page"));
-        s->writeString(host->pages.getAt(i));
-        for (int k = 0; k < 4; ++k) s->writeInt(0);
-        s->endBlock(start);
+    // A failure raised while writing (a component's save running out of
+    // memory) ends the write as a short stream does.
+    bool raised = false;
+    try {
+        s->writeString(CStr("QVF"));
+        s->writeBlockHeader(CStr("bpm"), 4);
+        // The tempo the user set: the working copy follows it only at the next
+        // audio block, which never comes while the device is stopped.
+        s->writeFloat(project->setTempoValue);
+        writeIntBlock(s, "loop", project->loopOn);
+        s->writeBlockHeader(CStr("audiodir"), 4 + project->audioFolderName.length());
+        s->writeString(project->audioFolderName);
+        writeAudioFiles(project, host, s);
+        for (int i = 0; i < host->pages.count(); ++i) {
+            const int start = beginBlock(s, CStr("page"));
+            s->writeString(host->pages.getAt(i));
+            for (int k = 0; k < 4; ++k) s->writeInt(0);
+            s->endBlock(start);
+        }
+        writeIntBlock(s, "pagei", host->currentPage);
+        writeIntBlock(s, "pageModular", host->pageModular);
+        writeComp(s, placeRoot, project);
+        for (CComp* c : listItems<CComp>(project->children)) writeComp(s, placeChild, c);
+        for (CComp* c : listItems<CComp>(project->buses)) writeComp(s, placeBus, c);
+        if (host->mixerPage) {
+            host->mixerPage->prepareSave();
+            host->mixerRect = host->mixerPage->editorRect;
+        }
+        const int mixer = beginBlock(s, CStr("mixer"));
+        host->saveMixer(s);
+        s->endBlock(mixer);
+        writeEditorRect(s, "mixed", host->mixerRect);
+        writeAudioCables(s, project, trackCables);
+        static const char* const cc[5] = {"ccplay", "ccstop", "ccrew", "ccrec", "ccbpm"};
+        for (int i = 0; i < 5; ++i) writeIntBlock(s, cc[i], project->learnedControllers[i]);
+        writeControllerMaps(project, s);
+        writeIntBlock(s, "cmi", project->currentControllerMap);
+        writeEditorRect(s, "cmed", project->mapRect);
+        s->writeBlockHeader(CStr("automap"), 68);
+        s->writeInt(16);
+        for (const CRemoteBinding& b : project->remote) s->writeInt(b.controller);
+        s->writeBlockHeader(CStr("modsb"), 8);
+        s->writeInt(host->modularScroll[0]);
+        s->writeInt(host->modularScroll[1]);
+    } catch (...) {
+        raised = true;
+        host->setBusy(false);
     }
-    writeIntBlock(s, "pagei", host->currentPage);
-    writeIntBlock(s, "pageModular", host->pageModular);
-    writeComp(s, placeRoot, project);
-    for (CComp* c : listItems<CComp>(project->children)) writeComp(s, placeChild, c);
-    for (CComp* c : listItems<CComp>(project->buses)) writeComp(s, placeBus, c);
-    if (host->mixerPage) {
-        host->mixerPage->prepareSave();
-        host->mixerRect = host->mixerPage->editorRect;
-    }
-    const int mixer = beginBlock(s, CStr("mixer"));
-    host->saveMixer(s);
-    s->endBlock(mixer);
-    writeEditorRect(s, "mixed", host->mixerRect);
-    writeAudioCables(s, project, trackCables);
-    static const char* const cc[5] = {"ccplay", "ccstop", "ccrew", "ccrec", "ccbpm"};
-    for (int i = 0; i < 5; ++i) writeIntBlock(s, cc[i], project->learnedControllers[i]);
-    writeControllerMaps(project, s);
-    writeIntBlock(s, "cmi", project->currentControllerMap);
-    writeEditorRect(s, "cmed", project->mapRect);
-    s->writeBlockHeader(CStr("automap"), 68);
-    s->writeInt(16);
-    for (const CRemoteBinding& b : project->remote) s->writeInt(b.controller);
-    s->writeBlockHeader(CStr("modsb"), 8);
-    s->writeInt(host->modularScroll[0]);
-    s->writeInt(host->modularScroll[1]);
     // A stream that could not take every byte (memory, disk) failed.
-    if (s->tell() <= before || s->getSize() < s->tell()) {
+    if (raised || s->tell() <= before || s->getSize() < s->tell()) {
         host->showMessage(CStr("There was an error saving ") + project->projectPath, CStr("Save"));
         host->setDisplayText(CStr());
         return false;

@@ -173,11 +173,12 @@ void CCompBlockReader::readComponent(CStream* s, int end, bool insert, bool with
         comp->power = power;
         comp->flags = flags & ~compProcessing;
     }
-    comp->load(s, end);
+    // Current before its load: a failure raised inside it names it.
     if (insert)
         currentInsert = comp;
     else
         currentComp = comp;
+    comp->load(s, end);
 }
 
 void CCompBlockReader::readEditor(CStream* s, int end, bool insert) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <new>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -273,21 +274,35 @@ TEST(ProjectFile, ANegativeSizeResetsToAnEmptyProjectWithItsDevices) {
 }
 
 int unmadeComponentType = -1;
+bool unmadeLoadFails = false;
+
+// A component whose memory runs out while it reads its payload.
+class CLoadOutOfMemory : public CComp {
+public:
+    CLoadOutOfMemory(CProject* p, int t) : CComp(p) { type = t; }
+    void load(CStream*, int) override { throw std::bad_alloc(); }
+};
+
 CComp* makeAllButUnmade(CProject* p, int type) {
-    return type == unmadeComponentType ? nullptr : createAppComponent(p, 1, type);
+    if (type != unmadeComponentType) return createAppComponent(p, 1, type);
+    return unmadeLoadFails ? new CLoadOutOfMemory(p, type) : nullptr;
 }
 
-// A component that cannot be made (memory ran out) ends the read: the
-// message names it (its block for an insert) and the project is an empty
-// one with its devices, not one that silently lacks the component.
+// A component that cannot be made, or whose load runs out of memory, ends
+// the read: the message names it (its block for an insert) and the project
+// is an empty one with its devices, not one that silently lacks the
+// component, nor a program ended by the failure.
 TEST(ProjectFile, AComponentThatCannotBeMadeResetsToAnEmptyProject) {
     const struct {
         const char* what;
         int unmade;
+        bool loadFails;
         const char* message;
     } cases[] = {
-        {"synthesizer", compSynth, "openProject error: loading comp 'Lead' (%d)"},
-        {"insert", compMultiEffect, "openProject error: loading block 'insert2' (%d)"},
+        {"synthesizer", compSynth, false, "openProject error: loading comp 'Lead' (%d)"},
+        {"insert", compMultiEffect, false, "openProject error: loading block 'insert2' (%d)"},
+        {"synthesizer's load", compSynth, true, "openProject error: loading comp 'Lead' (%d)"},
+        {"insert's load", compMultiEffect, true, "openProject error: loading block 'insert2' (%d)"},
     };
     for (const auto& c : cases) {
         FileBytes comps, lead, out, echo;
@@ -307,9 +322,17 @@ TEST(ProjectFile, AComponentThatCannotBeMadeResetsToAnEmptyProject) {
         CMemStream m;
         fillStream(m, f.b);
         unmadeComponentType = c.unmade;
+        unmadeLoadFails = c.loadFails;
         setCreateComponentHook(makeAllButUnmade);
-        const bool read = readProject(p, &host, &m);
+        bool read = false;
+        bool escaped = false;
+        try {
+            read = readProject(p, &host, &m);
+        } catch (...) {
+            escaped = true;
+        }
         registerComponentFactory();
+        ASSERT_FALSE(escaped) << c.what;
         EXPECT_TRUE(read) << c.what;
         char text[96];
         std::snprintf(text, sizeof text, c.message, size);
@@ -514,34 +537,74 @@ TEST(ProjectFile, ASongSavedWithOtherPinCountsGetsTheAutoModesAndLosesItsInputCa
     delete built.root;
 }
 
+// A component whose memory runs out while it writes its payload.
+class CSaveOutOfMemory : public CComp {
+public:
+    explicit CSaveOutOfMemory(CProject* p) : CComp(p) {}
+    void save(CStream*) override { throw std::bad_alloc(); }
+};
+
+// A save that fails (a folder that is not there, a component whose memory
+// runs out while it writes) says so, keeps the old file and the modified
+// flag, and the program goes on.
 TEST(ProjectFile, AFailedSaveKeepsTheModifiedFlagAndTheOldFile) {
-    Built built = buildProject();
-    CProjectFileHost host;
-    const std::string dir = testTempDir();
-    const CStr path = CStr((dir + "song.qv").c_str());
-    ASSERT_TRUE(saveProjectFile(built.root, &host, path));
-    EXPECT_FALSE(built.root->modified);
-    CMemStream before;
-    ASSERT_TRUE(before.loadFromFile(path));
-    built.root->modified = true;
-    const CStr bad = CStr((dir + "missing" + testPathSep() + "song.qv").c_str());
-    EXPECT_FALSE(saveProjectFile(built.root, &host, bad));
-    EXPECT_TRUE(built.root->modified);
-    ASSERT_EQ(host.messages.count(), 1);
-    EXPECT_EQ(std::string(host.messages.getAt(0).text()),
-              "There was an error writing the project. Free up some disk space then try again");
-    EXPECT_EQ(std::string(built.root->projectPath.text()), path.text());
-    CMemStream after;
-    ASSERT_TRUE(after.loadFromFile(path));
-    EXPECT_TRUE(bytesOf(before) == bytesOf(after));
-    // And it opens again.
-    CProject* p = newProject();
-    CProjectFileHost host2;
-    ASSERT_TRUE(openProjectFile(p, &host2, path));
-    EXPECT_EQ(std::string(p->projectPath.text()), path.text());
-    EXPECT_NE(firstSequencer(p), nullptr);
-    delete p;
-    delete built.root;
+    const char* const writeError = "There was an error writing the project. Free up some disk space then try again";
+    const struct {
+        const char* what;
+        bool missingFolder;
+        bool outOfMemory;
+    } cases[] = {{"missing folder", true, false}, {"component out of memory", false, true}};
+    for (const auto& c : cases) {
+        Built built = buildProject();
+        CProjectFileHost host;
+        const std::string dir = testTempDir();
+        const CStr path = CStr((dir + "song.qv").c_str());
+        ASSERT_TRUE(saveProjectFile(built.root, &host, path)) << c.what;
+        EXPECT_FALSE(built.root->modified) << c.what;
+        CMemStream before;
+        ASSERT_TRUE(before.loadFromFile(path)) << c.what;
+        built.root->modified = true;
+        CComp* failing = nullptr;
+        if (c.outOfMemory) {
+            failing = new CSaveOutOfMemory(built.root);
+            failing->setName("Failing");
+            built.root->children.add(failing);
+        }
+        const CStr target = c.missingFolder ? CStr((dir + "missing" + testPathSep() + "song.qv").c_str()) : path;
+        bool saved = true;
+        bool escaped = false;
+        try {
+            saved = saveProjectFile(built.root, &host, target);
+        } catch (...) {
+            escaped = true;
+        }
+        ASSERT_FALSE(escaped) << c.what;
+        EXPECT_FALSE(saved) << c.what;
+        EXPECT_TRUE(built.root->modified) << c.what;
+        std::vector<std::string> expected;
+        if (c.outOfMemory) expected.push_back(std::string("There was an error saving ") + path.text());
+        expected.push_back(writeError);
+        std::vector<std::string> shown;
+        for (int i = 0; i < host.messages.count(); ++i) shown.push_back(host.messages.getAt(i).text());
+        EXPECT_EQ(shown, expected) << c.what;
+        EXPECT_EQ(std::string(built.root->projectPath.text()), path.text()) << c.what;
+        EXPECT_FALSE(fileExists(path + CStr(".tmp"))) << c.what;
+        CMemStream after;
+        ASSERT_TRUE(after.loadFromFile(path)) << c.what;
+        EXPECT_TRUE(bytesOf(before) == bytesOf(after)) << c.what;
+        if (failing) {
+            built.root->children.remove(failing);
+            delete failing;
+        }
+        // And it opens again.
+        CProject* p = newProject();
+        CProjectFileHost host2;
+        ASSERT_TRUE(openProjectFile(p, &host2, path)) << c.what;
+        EXPECT_EQ(std::string(p->projectPath.text()), path.text()) << c.what;
+        EXPECT_NE(firstSequencer(p), nullptr) << c.what;
+        delete p;
+        delete built.root;
+    }
 }
 
 TEST(ComponentFactory, MakesTheKnownClassesAndPlainComponentsForTheRest) {

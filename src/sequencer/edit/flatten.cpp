@@ -136,6 +136,9 @@ void CSequencer::flatten() {
             flat->offset = 0;
             flat->multiclip = 0;
             flat->channels = file->channels;
+            // Copied while the render still holds the part silent: the new
+            // part is the part as it plays.
+            flat->flags &= ~kPartMuted;
             CAudioEvent* e = newAudioEvent(nullptr);
             e->sample = file;
             e->regionStart = 0;

@@ -330,6 +330,11 @@ TEST_F(MainBar, TheMarkerTrackShowsThePlayTime) {
     CSequencer* seq = makeSong();
     ASSERT_NE(seq, nullptr);
     runIdle();
+    // Its titles join the bar while the song window fills its page.
+    ASSERT_NE(seq->editor, nullptr);
+    seq->editor->maximize();
+    pumpPending();
+    runIdle();
     seq->options[kOptMarkerTrack] = 0;
     seq->options[kOptPatternMode] = 0;
     seq->setPosition(0);

@@ -375,6 +375,13 @@ TEST(Flatten, AMultiClipPartBecomesOneRenderedFile) {
     ASSERT_NE(flat, p);
     EXPECT_EQ(flat->multiclip, 0);
     EXPECT_EQ(flat->start, 1000);
+    // The new part plays: it is made while the part is let through, not
+    // while everything but the part is held silent.
+    EXPECT_FALSE(flat->flags & kPartMuted);
+    EXPECT_TRUE(flat->flags & kPartSelected);
+    EXPECT_FALSE(render.song.lane(render.synthTrack)->readFlags() & kLaneMuted);
+    for (CPart* other : listItems<CPart>(render.song.lane(render.synthTrack)->parts))
+        EXPECT_FALSE(other->flags & kPartMuted);
     CAudioEvent* e = static_cast<CAudioEvent*>(flat->firstEvent());
     ASSERT_TRUE(e && e->sample);
     // 3840 ticks at 120 bpm are 2 s at 44.1 kHz.
