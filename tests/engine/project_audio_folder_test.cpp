@@ -11,6 +11,7 @@
 #include "engine/project.h"
 #include "engine/recorder.h"
 #include "framework/base/file_system.h"
+#include "folder_entries.h"
 #include "test_support.h"
 
 TEST(ProjectAudioFolder, ANativeProjectGetsItsFolderBesideTheFileWithItsOwnSeparator) {
@@ -80,20 +81,6 @@ TEST(ProjectAudioFolder, OnlyAWholeCopyMovesAFileIntoTheAudioFolder) {
     EXPECT_FALSE(fileExists(CStr((folder + sep + "unreadable.wav").c_str())));
 }
 
-namespace {
-
-// How many entries the folder (ending in its separator) holds.
-int folderTestEntries(const std::string& folder) {
-    int n = 0;
-    walkFolder(CStr(folder.c_str()), [&n](const CFolderEntry&) {
-        ++n;
-        return true;
-    });
-    return n;
-}
-
-}  // namespace
-
 // A saved project whose audio folder cannot be made (a file holds its name)
 // gets no new file at all: takes, renders and processed copies never fall
 // back to the temporary folder, whose path the save would then write into
@@ -133,7 +120,7 @@ TEST(ProjectAudioFolder, ASavedProjectWhoseAudioFolderCannotBeMadeGetsNoNewFile)
         };
         for (const std::unique_ptr<CAudioFile>& f : made)
             EXPECT_EQ(f.get(), nullptr) << c.what << ": " << f->path.text();
-        EXPECT_EQ(folderTestEntries(temp), 0) << c.what;
+        EXPECT_EQ(testFolderEntryCount(temp), 0) << c.what;
         EXPECT_FALSE(isDirectory(CStr((dir + c.blocker).c_str()))) << c.what;
 
         // Unsaved, the temporary folder it is.

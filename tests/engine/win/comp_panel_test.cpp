@@ -6,9 +6,9 @@
 #include "../graph_fixture.h"
 #include "engine/comp_panel.h"
 #include "engine/device_components.h"
-#include "framework/gui/dock_window.h"
 #include "engine/engine_links.h"
 #include "engine/undo.h"
+#include "page_frame_cases.h"
 
 using namespace enginetest;
 
@@ -187,16 +187,6 @@ TEST_F(CompPanelTest, AGroupWithAnEditorOpensA128SquareWindow) {
 // says: in the main window's page frame on a page, else on the main window,
 // whatever parent an earlier placing left behind.
 TEST_F(CompPanelTest, EngineWindowsAreMadeByTheirRecordsPage) {
-    CCompPanel* main = new CCompPanel(project, &app, nullptr, windowCaption, CStr("main"), 0, 0, 300, 200);
-    CDockWindow* frame = new CDockWindow(main, 0, 0, 300, 200);
-    main->dockFrame = frame;
-    project->mainWindow = main;
-    struct Case {
-        int32_t page;
-        CWindow* leftBehind;
-        CWindow* parent;
-    };
-    const Case cases[] = {{-1, frame, main}, {0, frame, main}, {2, nullptr, frame}, {1, main, frame}};
     struct Maker {
         const char* name;
         CComp* (*make)(CProject*);
@@ -210,22 +200,20 @@ TEST_F(CompPanelTest, EngineWindowsAreMadeByTheirRecordsPage) {
              return g;
          }},
     };
-    for (const Maker& m : makers)
-        for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << m.name << " on page " << c.page);
+    for (const Maker& m : makers) {
+        SCOPED_TRACE(m.name);
+        expectWindowsMadeByTheirPage(project, &app, [&](int32_t page, CWindow* leftBehind, CWindow*& madeOn) {
             CComp* comp = addChild(project, m.make(project));
             comp->createPorts();
-            comp->editorRect.page = c.page;
-            comp->editorParent = c.leftBehind;
+            comp->editorRect.page = page;
+            comp->editorParent = leftBehind;
             comp->openEditor(1);
             ASSERT_NE(comp->editor, nullptr);
-            EXPECT_EQ(comp->editor->window, c.parent);
+            madeOn = comp->editor->window;
             project->children.remove(comp);
             delete comp;
-        }
-    project->mainWindow = nullptr;
-    delete frame;
-    delete main;
+        });
+    }
 }
 
 TEST_F(CompPanelTest, TheCaptionsCloseButtonStoresWhereTheEditorWas) {

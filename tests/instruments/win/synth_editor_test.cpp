@@ -23,7 +23,6 @@
 #include "framework/base/file_system.h"
 #include "framework/base/str_list.h"
 #include "framework/gui/combo_box.h"
-#include "framework/gui/dock_window.h"
 #include "framework/gui/edit.h"
 #include "framework/gui/file_window.h"
 #include "framework/gui/float_box.h"
@@ -38,6 +37,7 @@
 #include "instruments/synth_layer.h"
 #include "instruments/synth_program.h"
 #include "instruments/win/synth_panel.h"
+#include "page_frame_cases.h"
 
 using namespace audiotest;
 
@@ -1406,29 +1406,15 @@ TEST_F(SynthEditorLookTest, TheToolbarsSelectorAndChannelBoxStandAndPaintAsTheTo
 TEST_F(SynthEditorTest, TheWindowIsMadeWhereTheRecordsPageSays) {
     const CSynth::EditorOpener before = CSynth::editorOpener;
     registerSynthEditor();
-    CCompPanel* main = new CCompPanel(project.get(), &app, nullptr, windowCaption, CStr("main"), 0, 0, 640, 480);
-    CDockWindow* frame = new CDockWindow(main, 0, 0, 640, 480);
-    main->dockFrame = frame;
-    project->mainWindow = main;
-    struct Case {
-        int32_t page;
-        CWindow* leftBehind;
-        CWindow* parent;
-    };
-    const Case cases[] = {{-1, frame, main}, {0, frame, main}, {2, nullptr, frame}, {1, main, frame}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "page " << c.page);
-        synth->editorRect.page = c.page;
-        synth->editorParent = c.leftBehind;
+    expectWindowsMadeByTheirPage(project.get(), &app, [&](int32_t page, CWindow* leftBehind, CWindow*& madeOn) {
+        synth->editorRect.page = page;
+        synth->editorParent = leftBehind;
         synth->openEditor(0);
         ASSERT_NE(synth->editor, nullptr);
-        EXPECT_EQ(synth->editor->window, c.parent);
+        madeOn = synth->editor->window;
         delete panelLink(synth->editor);
         synth->editor = nullptr;
-    }
+    });
     synth->editorParent = nullptr;
-    project->mainWindow = nullptr;
-    delete frame;
-    delete main;
     CSynth::editorOpener = before;
 }

@@ -18,7 +18,7 @@
 #include "framework/gui/picture.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/combo_box.h"
-#include "framework/gui/dock_window.h"
+#include "page_frame_cases.h"
 #include "framework/gui/window_skin.h"
 #include "mixer/mixer_programs.h"
 #include "mixer/strip_row_plan.h"
@@ -853,26 +853,15 @@ TEST_F(MixerTest, ADraggedPanBoxShowsTheNewPanAtOnce) {
 // when an earlier placing left another parent behind; the show flag toggles
 // it.
 TEST_F(MixerTest, OpenEditorMakesTheWindowByItsPageAndTheShowFlagTogglesIt) {
-    CCompPanel* main = new CCompPanel(project, &app, nullptr, windowCaption, CStr("main"), 0, 0, 300, 200);
-    CDockWindow* frame = new CDockWindow(main, 0, 0, 300, 200);
-    main->dockFrame = frame;
-    project->mainWindow = main;
-    struct Case {
-        int32_t pageNumber;
-        CWindow* leftBehind;
-        CWindow* parent;
-    };
-    const Case cases[] = {{-1, frame, main}, {0, frame, main}, {2, nullptr, frame}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "page " << c.pageNumber);
+    expectWindowsMadeByTheirPage(project, &app, [&](int32_t page, CWindow* leftBehind, CWindow*& madeOn) {
         CMixerPage* p = new CMixerPage(project);
         p->addProgram();
-        p->editorRect.page = c.pageNumber;
-        p->editorParent = c.leftBehind;
+        p->editorRect.page = page;
+        p->editorParent = leftBehind;
         p->openEditor(0);
         CMixerWindow* w = mixerWindowOf(p);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->window, c.parent);
+        madeOn = w->window;
         EXPECT_FALSE(w->isShown());
         EXPECT_STREQ(w->getTitle().text(), "Mixer");
         p->openEditor(1);
@@ -883,10 +872,7 @@ TEST_F(MixerTest, OpenEditorMakesTheWindowByItsPageAndTheShowFlagTogglesIt) {
         pumpPending();
         EXPECT_FALSE(w->isShown());
         delete p;  // with its window
-    }
-    project->mainWindow = nullptr;
-    delete frame;
-    delete main;
+    });
 }
 
 // A group's fader held while an undo takes the group away and the next

@@ -28,6 +28,7 @@
 #include "sequencer/model/freeze_entry.h"
 #include "sequencer/model/program_selector.h"
 #include "sequencer/playback/render_job.h"
+#include "folder_entries.h"
 #include "test_support.h"
 
 using namespace seqtest;
@@ -269,20 +270,6 @@ TEST_F(Bounce, AFreezeWhoseOutputStaysSilentLeavesTheTrackUnfrozen) {
     EXPECT_FALSE(fileExists(CStr(folder.c_str()) + CStr("/freeze.wav")));
 }
 
-namespace {
-
-// How many entries the folder (ending in its separator) holds.
-int blockedFolderEntries(const std::string& folder) {
-    int n = 0;
-    walkFolder(CStr(folder.c_str()), [&n](const CFolderEntry&) {
-        ++n;
-        return true;
-    });
-    return n;
-}
-
-}  // namespace
-
 // A saved song whose audio folder cannot be made (a file holds its name)
 // renders nothing: each command that would write a new file says so in
 // its own words (a sample function leaves the part as it was), and no file
@@ -359,7 +346,7 @@ TEST(BlockedAudioFolder, ASavedSongWhoseAudioFolderCannotBeMadeMakesNoFileElsewh
                 EXPECT_EQ(told[0].text.substr(told[0].text.size() - 10), "render.wav") << told[0].text;
             }
         }
-        EXPECT_EQ(blockedFolderEntries(temp), 0) << c.what;
+        EXPECT_EQ(testFolderEntryCount(temp), 0) << c.what;
         EXPECT_FALSE(isDirectory(CStr((dir + "song_audio").c_str()))) << c.what;
         // The song is as it was.
         EXPECT_EQ(render.song.seq->trackCount(), tracks + (std::string(c.what) == "bounce to drum sampler" ? 1 : 0))

@@ -18,7 +18,7 @@
 #include "engine/level_meter.h"
 #include "engine/project.h"
 #include "framework/gui/combo_box.h"
-#include "framework/gui/dock_window.h"
+#include "page_frame_cases.h"
 #include "framework/gui/frame_zones.h"
 #include "processors/multieffect/fx_commands.h"
 #include "processors/multieffect/fx_program.h"
@@ -313,32 +313,18 @@ TEST_F(RackWindow, TheSaveWindowOffersTheProgramsNameWithoutItsLastDot) {
 // record names a page, else on the main window, whatever parent an earlier
 // placing left behind; a copy keeps the original's page but no parent.
 TEST_F(RackWindow, TheWindowIsMadeByItsRecordsPageAlsoForACopy) {
-    CCompPanel* main = new CCompPanel(project.get(), &app, nullptr, windowCaption, CStr("main"), 0, 0, 300, 200);
-    CDockWindow* frame = new CDockWindow(main, 0, 0, 300, 200);
-    main->dockFrame = frame;
-    project->mainWindow = main;
-    struct Case {
-        int32_t page;
-        CWindow* leftBehind;
-        CWindow* parent;
-    };
-    const Case cases[] = {{-1, frame, main}, {0, frame, main}, {2, nullptr, frame}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "page " << c.page);
-        rack->editorRect.page = c.page;
+    expectWindowsMadeByTheirPage(project.get(), &app, [&](int32_t page, CWindow* leftBehind, CWindow*& madeOn) {
+        rack->editorRect.page = page;
         std::unique_ptr<CComp> copy(rack->copy());
-        ASSERT_EQ(copy->editorRect.page, c.page);
-        copy->editorParent = c.leftBehind;
+        ASSERT_EQ(copy->editorRect.page, page);
+        copy->editorParent = leftBehind;
         copy->openEditor(0);
         ASSERT_NE(copy->editor, nullptr);
         CMultiEffectPanel* w = dynamic_cast<CMultiEffectPanel*>(copy->editor);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->window, c.parent);
+        madeOn = w->window;
         EXPECT_FALSE(w->isShown());
-    }
-    project->mainWindow = nullptr;
-    delete frame;
-    delete main;
+    });
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "framework/base/mem_stream.h"
 #include "framework/gui/button.h"
 #include "framework/gui/combo_box.h"
-#include "framework/gui/dock_window.h"
+#include "page_frame_cases.h"
 #include "framework/gui/menu.h"
 #include "framework/gui/scroll_bar.h"
 #include "framework/gui/file_window.h"
@@ -237,32 +237,18 @@ TEST_F(VstEditorWindow, OpeningTogglesTheWindowAndThePluginsEditor) {
 // frame when the record names a page, else on the main window, whatever
 // parent an earlier placing left behind (a copy has none).
 TEST_F(VstEditorWindow, TheWindowIsMadeByItsRecordsPage) {
-    CCompPanel* main = new CCompPanel(project.get(), &app, nullptr, windowCaption, CStr("main"), 0, 0, 300, 200);
-    CDockWindow* frame = new CDockWindow(main, 0, 0, 300, 200);
-    main->dockFrame = frame;
-    project->mainWindow = main;
-    struct Case {
-        int32_t page;
-        CWindow* leftBehind;
-        CWindow* parent;
-    };
-    const Case cases[] = {{-1, frame, main}, {0, frame, main}, {2, nullptr, frame}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "page " << c.page);
+    expectWindowsMadeByTheirPage(project.get(), &app, [&](int32_t page, CWindow* leftBehind, CWindow*& madeOn) {
         CVstPlugin* p = load(kindSynth, "Synth.dll");
-        p->editorRect.page = c.page;
-        p->editorParent = c.leftBehind;
+        p->editorRect.page = page;
+        p->editorParent = leftBehind;
         p->openEditor(0);
         CVstEditorWindow* w = dynamic_cast<CVstEditorWindow*>(p->editor);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->window, c.parent);
+        madeOn = w->window;
         EXPECT_FALSE(w->isShown());
         made.pop_back();
         delete p;
-    }
-    project->mainWindow = nullptr;
-    delete frame;
-    delete main;
+    });
 }
 
 TEST_F(VstEditorWindow, APluginWithoutEditorGetsAPanelOfItsParameters) {
