@@ -30,17 +30,36 @@ int partCount(CSequencer* s) {
     return n;
 }
 
-using PageKeys = ShellFixture;
+// The first part on an instrument track's lane, with its lane.
+CPart* firstInstrumentPart(CSequencer* seq, CLane** lane = nullptr) {
+    for (CLane* l : listItems<CLane>(seq->currentProgram()->lanes))
+        if (l->parts.count && l->track && l->track->trackType == kTrackInstrument) {
+            if (lane) *lane = l;
+            return static_cast<CPart*>(l->parts.getAt(0));
+        }
+    return nullptr;
+}
+
+class PageKeys : public ShellFixture {
+protected:
+    // A new "Default" project (parts on its tracks) in the shown main
+    // window, sized width x height when given: its sequencer, whose song
+    // window the idles made.
+    CSequencer* openDefaultSong(int width = 0, int height = 0) {
+        registerSongView();
+        window->show(true);
+        if (width) window->setBounds(0, 0, width, height);
+        window->requestProjectChange(1, CStr());
+        runIdle();
+        runIdle();
+        for (CComp* c : listItems<CComp>(project->children))
+            if (c->type == compSequencer) return static_cast<CSequencer*>(c);
+        return nullptr;
+    }
+};
 
 TEST_F(PageKeys, TheSongWindowIsDockedAndTakesTheKeysOfTheMainWindow) {
-    registerSongView();
-    window->show(true);
-    window->requestProjectChange(1, CStr());  // "Default": parts on its tracks
-    runIdle();
-    runIdle();
-    CSequencer* seq = nullptr;
-    for (CComp* c : listItems<CComp>(project->children))
-        if (c->type == compSequencer) seq = static_cast<CSequencer*>(c);
+    CSequencer* seq = openDefaultSong();
     ASSERT_TRUE(seq && seq->editor);
     CSongView* view = dynamic_cast<CSongView*>(seq->editor);
     ASSERT_TRUE(view);
@@ -68,22 +87,10 @@ TEST_F(PageKeys, TheSongWindowIsDockedAndTakesTheKeysOfTheMainWindow) {
 // song window deletes the selected notes of its selected part, while a
 // component selected on the Modular page stays.
 TEST_F(PageKeys, BackspaceIsTheShownPagesBeforeTheMainWindowsOwn) {
-    registerSongView();
-    window->show(true);
-    window->requestProjectChange(1, CStr());
-    runIdle();
-    runIdle();
-    CSequencer* seq = nullptr;
-    for (CComp* c : listItems<CComp>(project->children))
-        if (c->type == compSequencer) seq = static_cast<CSequencer*>(c);
+    CSequencer* seq = openDefaultSong();
     ASSERT_TRUE(seq && seq->editor);
-    CPart* part = nullptr;
     CLane* lane = nullptr;
-    for (CLane* l : listItems<CLane>(seq->currentProgram()->lanes))
-        if (!part && l->parts.count && l->track && l->track->trackType == kTrackInstrument) {
-            part = static_cast<CPart*>(l->parts.getAt(0));
-            lane = l;
-        }
+    CPart* part = firstInstrumentPart(seq, &lane);
     ASSERT_TRUE(part);
     lane->track->flags |= kTrackRowsOpen;
     seq->deselectAllParts();
@@ -129,22 +136,11 @@ CEdit* focusBarField(CSongView* view, const char* hint, uint32_t* clock) {
 }
 
 TEST_F(PageKeys, KeysTypedIntoAnObjectBarFieldOfTheDockedSongWindowEditItAndRunNoCommand) {
-    registerSongView();
-    window->show(true);
-    window->setBounds(0, 0, 1000, 700);  // room for the bar's fields
-    window->requestProjectChange(1, CStr());
-    runIdle();
-    runIdle();
-    CSequencer* seq = nullptr;
-    for (CComp* c : listItems<CComp>(project->children))
-        if (c->type == compSequencer) seq = static_cast<CSequencer*>(c);
+    CSequencer* seq = openDefaultSong(1000, 700);  // room for the bar's fields
     ASSERT_TRUE(seq && seq->editor);
     CSongView* view = dynamic_cast<CSongView*>(seq->editor);
     ASSERT_TRUE(view);
-    CPart* part = nullptr;
-    for (CLane* l : listItems<CLane>(seq->currentProgram()->lanes))
-        if (!part && l->parts.count && l->track && l->track->trackType == kTrackInstrument)
-            part = static_cast<CPart*>(l->parts.getAt(0));
+    CPart* part = firstInstrumentPart(seq);
     ASSERT_TRUE(part);
     seq->options[kOptObjectBar] = 1;
     seq->deselectAllParts();

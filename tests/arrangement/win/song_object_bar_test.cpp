@@ -3,6 +3,7 @@
 // that waits while a field is being typed into.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,31 +58,35 @@ protected:
         }
         saveScreenshot(view, name);
     }
+    // Clicks the routing field (a real click: the field's mouse release
+    // opens the menu) and hands the shown menu to use, which closes it or
+    // chooses an item; a menu left open is closed.
+    void withRoutingMenu(CControl* field, const std::function<void(CMenu*)>& use) {
+        CWhenReady act(
+            &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
+            [&] { use(dynamic_cast<CMenu*>(shownPopup(&app))); },
+            [&] {
+                if (CWindow* w = shownPopup(&app)) w->close();
+            });
+        const CRect r = field->getRectInWindow();
+        clickAt(view, r.left + 10, r.top + 6);
+        pumpPending();
+    }
     // Clicks the routing field and chooses its menu's first item whose text
     // contains want; answers whether that item was ticked.
     bool chooseRouting(CControl* field, const std::string& want, std::string* text = nullptr) {
         bool ticked = false, found = false;
-        CWhenReady pick(
-            &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
-            [&] {
-                CMenu* menu = dynamic_cast<CMenu*>(shownPopup(&app));
-                for (int i = 0; CMenuItem* item = menu->itemAt(i); ++i)
-                    if (std::string(item->text.text()).find(want) != std::string::npos) {
-                        found = true;
-                        ticked = item->checkMark;
-                        if (text) *text = item->text.text();
-                        menu->activate(item, true);
-                        return;
-                    }
-                menu->close();
-            },
-            [&] {
-                if (CWindow* w = shownPopup(&app)) w->close();
-            });
-        // A real click: the field's mouse release opens the menu.
-        const CRect r = field->getRectInWindow();
-        clickAt(view, r.left + 10, r.top + 6);
-        pumpPending();
+        withRoutingMenu(field, [&](CMenu* menu) {
+            for (int i = 0; CMenuItem* item = menu->itemAt(i); ++i)
+                if (std::string(item->text.text()).find(want) != std::string::npos) {
+                    found = true;
+                    ticked = item->checkMark;
+                    if (text) *text = item->text.text();
+                    menu->activate(item, true);
+                    return;
+                }
+            menu->close();
+        });
         EXPECT_TRUE(found) << want;
         return ticked;
     }
@@ -89,20 +94,11 @@ protected:
     // as "-"), closing the menu.
     std::vector<std::string> routingMenuTexts(CControl* field) {
         std::vector<std::string> texts;
-        CWhenReady read(
-            &app, [&] { return dynamic_cast<CMenu*>(shownPopup(&app)) != nullptr; },
-            [&] {
-                CMenu* menu = dynamic_cast<CMenu*>(shownPopup(&app));
-                for (int i = 0; CMenuItem* item = menu->itemAt(i); ++i)
-                    texts.push_back(item->itemKind == menuItemSeparator ? std::string("-") : item->text.text());
-                menu->close();
-            },
-            [&] {
-                if (CWindow* w = shownPopup(&app)) w->close();
-            });
-        const CRect r = field->getRectInWindow();
-        clickAt(view, r.left + 10, r.top + 6);
-        pumpPending();
+        withRoutingMenu(field, [&](CMenu* menu) {
+            for (int i = 0; CMenuItem* item = menu->itemAt(i); ++i)
+                texts.push_back(item->itemKind == menuItemSeparator ? std::string("-") : item->text.text());
+            menu->close();
+        });
         return texts;
     }
     CControl* byName(const char* name) {

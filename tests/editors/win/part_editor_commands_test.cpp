@@ -105,6 +105,24 @@ protected:
         const CRect r = c->getRectInWindow();
         return makePoint(r.left + x, r.top + y);
     }
+    // The value boxes of the editor's object bar, in their order (the
+    // velocity box first).
+    std::vector<CObjectBarValueBox*> objectBarBoxes() {
+        std::vector<CObjectBarValueBox*> found;
+        for (CControl* c : listItems<CControl>(*editor->objectBar->children))
+            if (CObjectBarValueBox* b = dynamic_cast<CObjectBarValueBox*>(c)) found.push_back(b);
+        return found;
+    }
+    // A double click 8 pixels into the control: how a bar's field takes
+    // the keys.
+    void doubleClickControl(CControl* c) {
+        const CPoint p = inControl(c, 8, 8);
+        press(p);
+        release(p);
+        setTestClock(clock += 50);
+        sendMouse(editor, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
+        release(p);
+    }
     CControllerLane* addLane(int32_t kind, int32_t number) {
         CControllerLane* l = new CControllerLane;
         l->laneKind = kind;
@@ -1545,38 +1563,23 @@ TEST_F(PartEditorCommandsTest, ObjectBarShowsANewSelectionWhileOneOfItsFieldsHas
             v.push_back(midiData2(static_cast<CMidiEvent*>(e)->message));
         return v;
     };
-    auto boxes = [&] {
-        std::vector<CObjectBarValueBox*> found;
-        for (CControl* c : listItems<CControl>(*editor->objectBar->children))
-            if (CObjectBarValueBox* b = dynamic_cast<CObjectBarValueBox*>(c)) found.push_back(b);
-        return found;
-    };
-    auto doubleClick = [&](CControl* c) {
-        const CRect r = c->getRectInWindow();
-        const CPoint p = makePoint(r.left + 8, r.top + 8);
-        press(p);
-        release(p);
-        setTestClock(clock += 50);
-        sendMouse(editor, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
-        release(p);
-    };
     // The velocity box (the bar's first box) takes the keys; then the
     // selection changes elsewhere (the song view, another window) while it
     // keeps them.
-    ASSERT_GE(boxes().size(), 2u);
-    EXPECT_EQ(boxes()[0]->value, 100);
-    doubleClick(boxes()[0]);
-    ASSERT_EQ(editor->focused, boxes()[0]);
+    ASSERT_GE(objectBarBoxes().size(), 2u);
+    EXPECT_EQ(objectBarBoxes()[0]->value, 100);
+    doubleClickControl(objectBarBoxes()[0]);
+    ASSERT_EQ(editor->focused, objectBarBoxes()[0]);
     const int steps = stepCount();
     for (CEventNode* e = midi->firstEvent(); e; e = e->next) e->flags ^= 1;
     comp()->raiseChange(changeSeqSelection);
     idle();
     // The bar shows the second note; the focus going to its length box
     // writes nothing on either note.
-    ASSERT_GE(boxes().size(), 2u);
-    EXPECT_EQ(boxes()[0]->value, 90);
-    doubleClick(boxes()[1]);
-    EXPECT_EQ(editor->focused, boxes()[1]);
+    ASSERT_GE(objectBarBoxes().size(), 2u);
+    EXPECT_EQ(objectBarBoxes()[0]->value, 90);
+    doubleClickControl(objectBarBoxes()[1]);
+    EXPECT_EQ(editor->focused, objectBarBoxes()[1]);
     EXPECT_EQ(velocities(), (std::vector<int>{100, 90}));
     EXPECT_EQ(stepCount(), steps);
 }
@@ -1601,18 +1604,10 @@ TEST_F(PartEditorCommandsTest, ABoxOfADockedEditorsObjectBarEditsWhatIsTypedAndR
     frame->activeWindow = editor;
     idle();
     ASSERT_EQ(getDockWindow(editor), frame);
-    CObjectBarValueBox* velocity = nullptr;
-    for (CControl* c : listItems<CControl>(*editor->objectBar->children))
-        if (!velocity) velocity = dynamic_cast<CObjectBarValueBox*>(c);
-    ASSERT_NE(velocity, nullptr);
+    ASSERT_FALSE(objectBarBoxes().empty());
+    CObjectBarValueBox* velocity = objectBarBoxes()[0];
     ASSERT_EQ(velocity->value, 100);
-    const CRect r = velocity->getRectInWindow();
-    const CPoint p = makePoint(r.left + 8, r.top + 8);
-    press(p);
-    release(p);
-    setTestClock(clock += 50);
-    sendMouse(editor, WM_LBUTTONDOWN, p.x, p.y, MK_LBUTTON);
-    release(p);
+    doubleClickControl(velocity);
     ASSERT_EQ(editor->focused, velocity);
     song.seq->setPosition(960);
     CProgram* program = song.seq->currentProgram();
@@ -1829,8 +1824,7 @@ TEST_F(PartEditorCommandsTest, ObjectBarShownAgainHoldsTheSelectionOfNowAndOnlyT
     ASSERT_FALSE(editor->objectBar->visible);
     auto boxValues = [&] {
         std::vector<int32_t> v;
-        for (CControl* c : listItems<CControl>(*editor->objectBar->children))
-            if (CObjectBarValueBox* b = dynamic_cast<CObjectBarValueBox*>(c)) v.push_back(b->value);
+        for (CObjectBarValueBox* b : objectBarBoxes()) v.push_back(b->value);
         return v;
     };
     // The second note alone is selected while the bar is hidden.
@@ -1857,10 +1851,8 @@ TEST_F(PartEditorCommandsTest, ObjectBarShownAgainHoldsTheSelectionOfNowAndOnlyT
     idle();
     ASSERT_EQ(editor->objectBar->part, other);
     song.root->undo();
-    CObjectBarValueBox* velocity = nullptr;
-    for (CControl* c : listItems<CControl>(*editor->objectBar->children))
-        if ((velocity = dynamic_cast<CObjectBarValueBox*>(c))) break;
-    ASSERT_NE(velocity, nullptr);
+    ASSERT_FALSE(objectBarBoxes().empty());
+    CObjectBarValueBox* velocity = objectBarBoxes()[0];
     const int steps = stepCount();
     velocity->value = 33;
     velocity->onChange->fire(velocity);

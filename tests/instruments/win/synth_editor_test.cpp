@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,21 @@ CControl* findNamed(CPanel* root, const char* name) {
         }
     }
     return nullptr;
+}
+
+// Writes a SoundFont whose presets, numbered in their order, all play one
+// instrument of one sine sample.
+void writeSineSoundFont(const std::string& path, std::initializer_list<const char*> presets) {
+    using namespace sf2test;
+    Sample sine;
+    sine.name = "sine";
+    sine.frames = sineCycles(100, 20);
+    Bank b;
+    b.samples.push_back(sine);
+    b.instruments.push_back(Instrument{"inst", {Zone{Gen{kSampleId, 0}}}});
+    int number = 0;
+    for (const char* name : presets) b.presets.push_back(Preset{name, number++, 0, {Zone{Gen{kInstrument, 0}}}});
+    writeFile(path, b.build());
 }
 
 class SynthEditorTest : public GuiTest {
@@ -474,19 +490,10 @@ TEST_F(SynthEditorTest, ThreeDroppedWavFilesAreOneUndoStep) {
 }
 
 TEST_F(SynthEditorTest, SoundFontDropReplacesEveryProgramAndUndoBringsThemBack) {
-    using namespace sf2test;
     synth->addProgram(synth->createDefaultProgram());
     synth->setProgramName(1, "mine");
-    Sample sine;
-    sine.name = "sine";
-    sine.frames = sineCycles(100, 20);
-    Bank b;
-    b.samples.push_back(sine);
-    b.instruments.push_back(Instrument{"inst", {Zone{Gen{kSampleId, 0}}}});
-    b.presets.push_back(Preset{"Flute", 0, 0, {Zone{Gen{kInstrument, 0}}}});
-    b.presets.push_back(Preset{"Oboe", 1, 0, {Zone{Gen{kInstrument, 0}}}});
     const std::string path = dir + "bank.sf2";
-    writeFile(path, b.build());
+    writeSineSoundFont(path, {"Flute", "Oboe"});
     open(0);
     dropFiles(panel, {path}, 200, 100);
     idle();
@@ -506,7 +513,6 @@ TEST_F(SynthEditorTest, SoundFontDropReplacesEveryProgramAndUndoBringsThemBack) 
 // becomes its current sound; undone, the sample leaves, then the old
 // program comes back.
 TEST_F(SynthEditorTest, ASampleDroppedAfterAProgramFileJoinsTheProgramItLeftCurrent) {
-    using namespace sf2test;
     const std::string qvs = dir + "saved.qvs";
     {
         CSynthProgram* saved = synth->createDefaultProgram();
@@ -516,15 +522,8 @@ TEST_F(SynthEditorTest, ASampleDroppedAfterAProgramFileJoinsTheProgramItLeftCurr
         ASSERT_TRUE(out.close());
         delete saved;
     }
-    Sample sine;
-    sine.name = "sine";
-    sine.frames = sineCycles(100, 20);
-    Bank b;
-    b.samples.push_back(sine);
-    b.instruments.push_back(Instrument{"inst", {Zone{Gen{kSampleId, 0}}}});
-    b.presets.push_back(Preset{"Flute", 0, 0, {Zone{Gen{kInstrument, 0}}}});
     const std::string sf2 = dir + "flute.sf2";
-    writeFile(sf2, b.build());
+    writeSineSoundFont(sf2, {"Flute"});
     struct Case {
         const char* what;
         std::string path;

@@ -89,6 +89,35 @@ protected:
         sendMouse(window, WM_RBUTTONDOWN, x, y, MK_RBUTTON);
         sendMouse(window, WM_RBUTTONUP, x, y);
     }
+    // A time-signature change in the song's program.
+    CTimeSigPart* addTimeSig(int32_t start, int32_t numerator, int32_t denominator) {
+        CTimeSigPart* t = new CTimeSigPart;
+        t->start = start;
+        t->numerator = numerator;
+        t->denominator = denominator;
+        song.program()->timeSigs.add(t);
+        return t;
+    }
+    // A time-signature or tempo strip, 32 pixels high at the window's left,
+    // built from the song.
+    template <class Panel>
+    Panel* addStripPanel(int y, int width) {
+        Panel* panel = new Panel(window);
+        panel->setBounds(0, y, width, 32);
+        window->addChild(panel);
+        panel->build(song.seq, &scale);
+        return panel;
+    }
+    // How many pixels of the strip's first 80 columns (inside its 2-pixel
+    // border) are in the list's text colour.
+    int inkedPixels(const CBitmap& shot, CControl* strip) {
+        const CPoint o = window->controlOrigin(strip);
+        int n = 0;
+        for (int y = o.y + 2; y < o.y + strip->height - 2; ++y)
+            for (int x = o.x + 2; x < o.x + 80; ++x)
+                if (pixelAt(shot, x, y) == lookListBox.textColor) ++n;
+        return n;
+    }
     Song song{256, 44100.0f};
     CTimeScale scale;
     CWindow* window = nullptr;
@@ -136,10 +165,7 @@ TEST_F(SongPanels, TheTempoStripDragsAChangePastItsNeighboursInOneStep) {
         p->tempos.add(t);
     }
     p->tempoListChanged();
-    CTempoPanel* panel = new CTempoPanel(window);
-    panel->setBounds(0, 100, 400, 32);
-    window->addChild(panel);
-    panel->build(song.seq, &scale);
+    CTempoPanel* panel = addStripPanel<CTempoPanel>(100, 400);
     window->layout();
     paintNow();
     const CPoint o = window->controlOrigin(panel->strip);
@@ -186,28 +212,14 @@ TEST_F(SongPanels, TheTempoStripDragsAChangePastItsNeighboursInOneStep) {
 // The time-signature strip begins with the song's meter; the tempo strip
 // shows its changes only (the song's tempo is the main bar's).
 TEST_F(SongPanels, OnlyTheTimeSignatureStripShowsTheSongsOwnValue) {
-    CTimeSigPanel* sigs = new CTimeSigPanel(window);
-    sigs->setBounds(0, 40, 400, 32);
-    window->addChild(sigs);
-    sigs->build(song.seq, &scale);
-    CTempoPanel* tempos = new CTempoPanel(window);
-    tempos->setBounds(0, 100, 400, 32);
-    window->addChild(tempos);
-    tempos->build(song.seq, &scale);
+    CTimeSigPanel* sigs = addStripPanel<CTimeSigPanel>(40, 400);
+    CTempoPanel* tempos = addStripPanel<CTempoPanel>(100, 400);
     window->layout();
     paintNow();
     CBitmap* shot = captureWindow(window);
     ASSERT_NE(shot, nullptr);
-    auto inked = [&](CControl* strip) {
-        const CPoint o = window->controlOrigin(strip);
-        int n = 0;
-        for (int y = o.y + 2; y < o.y + strip->height - 2; ++y)
-            for (int x = o.x + 2; x < o.x + 80; ++x)
-                if (pixelAt(*shot, x, y) == lookListBox.textColor) ++n;
-        return n;
-    };
-    EXPECT_GT(inked(sigs->strip), 0);
-    EXPECT_EQ(inked(tempos->strip), 0);
+    EXPECT_GT(inkedPixels(*shot, sigs->strip), 0);
+    EXPECT_EQ(inkedPixels(*shot, tempos->strip), 0);
     delete shot;
 }
 
@@ -215,24 +227,14 @@ TEST_F(SongPanels, OnlyTheTimeSignatureStripShowsTheSongsOwnValue) {
 // song's start: scrolled on, that change leaves the strip while the meter
 // stays at its left.
 TEST_F(SongPanels, TheTimeSignatureStripShowsTheSongsMeterBesideAChangeAtTheStart) {
-    CTimeSigPart* t = new CTimeSigPart;
-    t->start = 0;
-    t->numerator = 3;
-    t->denominator = 4;
-    song.program()->timeSigs.add(t);
-    CTimeSigPanel* sigs = new CTimeSigPanel(window);
-    sigs->setBounds(0, 40, 400, 32);
-    window->addChild(sigs);
-    sigs->build(song.seq, &scale);
+    addTimeSig(0, 3, 4);
+    CTimeSigPanel* sigs = addStripPanel<CTimeSigPanel>(40, 400);
     window->layout();
     sigs->setScrollX(600);
     paintNow();
     CBitmap* shot = captureWindow(window);
     ASSERT_NE(shot, nullptr);
-    const CPoint o = window->controlOrigin(sigs->strip);
-    int inked = 0;
-    for (int y = o.y + 2; y < o.y + sigs->strip->height - 2; ++y)
-        for (int x = o.x + 2; x < o.x + 80; ++x) inked += pixelAt(*shot, x, y) == lookListBox.textColor;
+    const int inked = inkedPixels(*shot, sigs->strip);
     delete shot;
     EXPECT_GT(inked, 0);
     saveScreenshot(window, "time_signature_strip_scrolled");
@@ -240,19 +242,10 @@ TEST_F(SongPanels, TheTimeSignatureStripShowsTheSongsMeterBesideAChangeAtTheStar
 
 TEST_F(SongPanels, TheTimeSignatureStripKeepsAChangeOffItsPredecessorAndAddsByDoubleClick) {
     CProgram* p = song.program();
-    for (int32_t s : {0, 3840}) {
-        CTimeSigPart* t = new CTimeSigPart;
-        t->start = s;
-        t->numerator = 3;
-        t->denominator = 4;
-        p->timeSigs.add(t);
-    }
+    for (int32_t s : {0, 3840}) addTimeSig(s, 3, 4);
     song.seq->options[kOptNumerator] = 4;
     song.seq->options[kOptDenominator] = 4;
-    CTimeSigPanel* panel = new CTimeSigPanel(window);
-    panel->setBounds(0, 60, 500, 32);
-    window->addChild(panel);
-    panel->build(song.seq, &scale);
+    CTimeSigPanel* panel = addStripPanel<CTimeSigPanel>(60, 500);
     EXPECT_TRUE(panel->isListWidget(panel->strip));
     EXPECT_FALSE(panel->isListWidget(panel->addButton));
     EXPECT_EQ(panel->addButton->hint, "Add Time Signature change");
@@ -287,14 +280,8 @@ TEST_F(SongPanels, TheTimeSignatureStripKeepsAChangeOffItsPredecessorAndAddsByDo
 // empty beat, which adds a change (the dialog opens with 4 / 4) and whose
 // menu offers "Add".
 TEST_F(SongPanels, TheTimeSignatureStripFindsAChangeOnItsBeatOnly) {
-    CTimeSigPart* change = new CTimeSigPart;
-    change->numerator = 3;
-    change->denominator = 4;
-    song.program()->timeSigs.add(change);
-    CTimeSigPanel* panel = new CTimeSigPanel(window);
-    panel->setBounds(0, 60, 500, 32);
-    window->addChild(panel);
-    panel->build(song.seq, &scale);
+    CTimeSigPart* change = addTimeSig(0, 3, 4);
+    CTimeSigPanel* panel = addStripPanel<CTimeSigPanel>(60, 500);
     window->layout();
     paintNow();
     const CPoint o = window->controlOrigin(panel->strip);
