@@ -87,13 +87,11 @@ void fillBody(CPaintSink* s, const CGridClip& c, int32_t x1, int32_t y1, int32_t
               [&](int32_t a0, int32_t b0, int32_t a1, int32_t b1) { clippedFill(s, c, a0, b0, a1, b1); });
 }
 
-// An element's rectangle held near the view: a part may reach a billion
-// pixels past it, and a gradient or an image is laid out over the whole
-// rectangle. The bound does not depend on the clip, so that a repaint of
-// a piece shows what a whole paint shows there.
-constexpr int32_t kElementMargin = 64;
-
-int32_t nearView(int64_t v, int32_t size) { return clampTo(v, -kElementMargin, int64_t(size) + kElementMargin); }
+// An element's rectangle, laid out whole, held within kElementReach of the
+// view: a part may reach a billion pixels past it. The bound does not
+// depend on the clip, so that a repaint of a piece shows what a whole
+// paint shows there.
+int32_t nearView(int64_t v, int32_t size) { return clampTo(v, -kElementReach, int64_t(size) + kElementReach); }
 
 // The element over (x1, y1)..(x2, y2) with drawSkinItem's flags, inside
 // the clip and the span (a0, b0)..(a1, b1).

@@ -26,8 +26,6 @@ constexpr int32_t kHeaderStrip = 20;
 // The content painter draws nothing narrower; a box cut at the grid's
 // right edge keeps at least this much.
 constexpr int32_t kMinContentWidth = 16;
-// How far past the grid's sides a marked range's rectangle may reach.
-constexpr int32_t kRangeMargin = 64;
 
 int32_t stepOf(CEditState* edit) {
     CGrid* g = edit ? edit->grid : nullptr;
@@ -137,10 +135,11 @@ void paintGridPartContent(CPaintSink* s, CSequencer* seq, CEditState* edit, cons
         return static_cast<int32_t>(std::min<int64_t>(INT32_MAX / 2, left + static_cast<int64_t>(tick * zoom / 960.0)));
     };
     // The marked range, as the "Selection" element paints it: its fill now,
-    // its frame over everything else at the end. Held near the view: the
-    // element lays a gradient or an image out over the whole rectangle.
-    const int32_t rangeLeft = std::max({left, rangeShown ? xOf(e->rangeStart) : 0, -kRangeMargin});
-    const int32_t rangeRight = std::min({right, rangeShown ? xOf(e->rangeEnd) : 0, b.gridWidth + kRangeMargin});
+    // its frame over everything else at the end, both laid out over the
+    // whole range (held within kElementReach of the view).
+    const int32_t rangeLeft = std::max({left, rangeShown ? xOf(e->rangeStart) : 0, -kElementReach});
+    const int32_t rangeRight = static_cast<int32_t>(
+        std::min<int64_t>({b.x2, rangeShown ? xOf(e->rangeEnd) : 0, int64_t(b.gridWidth) + kElementReach}));
     if (rangeShown)
         s->drawElementIn(&lookSelection, skinNoFrame, rangeLeft, top, rangeRight, noteBottom, rangeLeft, top,
                          rangeRight, noteBottom);

@@ -10,6 +10,13 @@
 #include "framework/gui/color.h"
 #include "framework/gui/look_element.h"
 
+// How far past the view a look element's rectangle given to drawElementIn
+// may reach: a gradient or an image is laid out over the whole rectangle of
+// anything within a million pixels of the view (hours of song at a high
+// zoom); only what lies further out is laid out from this distance. GDI's
+// coordinates hold it, and the toolkit draws only the clip's share of it.
+constexpr int kElementReach = 1 << 20;
+
 class CPaintSink : public CWaveSink {
 public:
     // The colour of the lines, fills, frames and texts that follow.

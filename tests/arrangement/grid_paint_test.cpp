@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "../editing/editor_song.h"
 #include "../editing/raster_sink.h"
@@ -590,7 +591,7 @@ TEST(SongGridPaint, ElementsAreLaidOutOverTheWholeGridAndBodyWhateverPieceIsPain
             g.parts[0].ghost = ghost;
             LayoutSink whole, piece;
             paintGridSnapshot(&whole, g, colors, 0, 0, 800, 200);
-            EXPECT_LE(whole.reach, 64) << ghost << " " << span.first;
+            EXPECT_LE(whole.reach, kElementReach) << ghost << " " << span.first;
             EXPECT_EQ(LayoutSink::layoutInk(600, 150, 0), whole.at(600, 150));  // the grid's own layout
             if (span.first == 51) {
                 // The body from its left edge (a ghost's a pixel in), under the name's row.
@@ -609,6 +610,70 @@ TEST(SongGridPaint, ElementsAreLaidOutOverTheWholeGridAndBodyWhateverPieceIsPain
                             << ghost << " " << span.first << " " << x << "," << y << " in " << r.left << "," << r.top;
             }
         }
+}
+
+// A selected body, the rubber band and a marked audio range that reach
+// past the view's left edge lay their element out from their own left
+// edge (held within kElementReach of the view), so a gradient or an image
+// moves with them as the view scrolls instead of being squeezed into it.
+TEST(SongGridPaint, ElementsReachingPastTheViewAreLaidOutFromTheirOwnLeftEdge) {
+    CLookElement selectedLook, bandLook;
+    CGridColors colors = kColors;
+    colors.selectedPartElement = &selectedLook;
+    colors.selectionElement = &bandLook;
+    auto body = [](int32_t left) {
+        CGridSnapshot g = longPartGrid(left, 703);
+        g.parts[0].muted = g.parts[0].ghost = false;
+        g.parts[0].selectedLook = true;
+        return g;
+    };
+    auto band = [](int32_t left) {
+        CGridSnapshot g = longPartGrid(0, 0);
+        g.parts.clear();
+        g.folderFrames.clear();
+        g.rubberBand = true;
+        g.band = CFrameBox{left, 60, 300, 150};
+        return g;
+    };
+    // The range of a single-clip audio part on an open lane area, from the
+    // part's start (scrolled to x = left) to 100 beats later.
+    Grid audio;
+    CTrack* t = audio.song.addTrack(kTrackAudio);
+    t->flags |= kTrackRowsOpen;
+    t->noteViewHeight = 100;
+    CAudioPart* clip = audio.song.part<CAudioPart>(t, 0, 960 * 200);
+    clip->flags |= kPartSelected;
+    CEditState* s = audio.song.seq->editState;
+    s->rangePart = clip;
+    s->rangeStart = 0;
+    s->rangeEnd = 960 * 100;
+    auto range = [&](int32_t left) {
+        audio.rows.rebuild(audio.song.seq);
+        takeGridSnapshot(&audio.snap, audio.song.seq, audio.rows, 800, 200, -left, 0);
+        return audio.snap;
+    };
+    const int32_t rangeTop = 20;  // under the open row's header strip
+    struct Case {
+        const char* what;
+        std::function<CGridSnapshot(int32_t)> make;
+        int32_t left, laidFrom;  // where the element starts, and where it is laid out from
+        int y, top, flags;       // a pixel row, the element's top and the flags it is drawn with
+    };
+    const Case cases[] = {
+        {"a body in view", body, 51, 51, 10, 1, skinNoFrame},
+        {"a body 5000 pixels left of the view", body, -5000, -5000, 10, 1, skinNoFrame},
+        {"a body beyond the reach", body, -kMaxCoord + 1, -kElementReach, 10, 1, skinNoFrame},
+        {"a band 3000 pixels left of the view", band, -3000, -3000, 100, 60, skinNoFill},
+        {"a range 5000 pixels left of the view", range, -5000, -5000, rangeTop + 30, rangeTop, skinNoFill},
+    };
+    for (const Case& c : cases) {
+        const CGridSnapshot g = c.make(c.left);
+        LayoutSink whole;
+        paintGridSnapshot(&whole, g, colors, 0, 0, 800, 200);
+        for (int x : {60, 250})
+            EXPECT_EQ(LayoutSink::layoutInk(x - c.laidFrom, c.y - c.top, c.flags), whole.at(x, c.y))
+                << c.what << " at " << x;
+    }
 }
 
 TEST(SongGridPaint, TheLineToolIsDrawnAndAnInTrackBandSpansItsLane) {

@@ -40,7 +40,10 @@
 #include "sequencer/model/record_ring.h"
 #include "sequencer/playback/preview_queue.h"
 #include "framework/gui/look_elements.h"
+#include "framework/gui/look_image.h"
+#include "framework/gui/picture.h"
 #include "song_window_fixture.h"
+#include "test_support.h"
 
 using namespace edtest;
 
@@ -1545,4 +1548,65 @@ TEST_F(SongViewTest, TexturedLookElementsPaintTheGridTheSelectedPartAndTheBandWh
         elements[i]->releaseCache();
     }
     EXPECT_NE(bandTop, bandBottom) << "rubber band";
+}
+
+// A selected part whose start lies far left of the view keeps its look
+// element laid out over its whole body: a left-to-right gradient shows the
+// shade of its place in the part, and an image its tiles counted from the
+// part's start, so both move with the part as the view scrolls. A part of
+// hundreds of thousands of pixels costs what the view shows of it.
+TEST_F(SongViewTest, ASelectedPartPastTheViewsEdgeKeepsItsGradientAndImageInPlace) {
+    registerViewLookElements(app.look);
+    registerSongLookElements(app.look);
+    const CLookSettings saved = lookPartSel;
+    CLookImage* image = new CLookImage;
+    ASSERT_TRUE(image->loadFile(testDataPath("png/rgb8.png").c_str()));
+    CPicture* pic = image->picture();
+    ASSERT_TRUE(pic && pic->ok);
+    CTrack* keys = song.addTrack(kTrackInstrument);
+    CMidiPart* part = song.part<CMidiPart>(keys, 0, 960);
+    part->flags |= kPartSelected;  // rows 0..39, 64 pixels to a quarter
+    open();
+    struct Case {
+        int32_t length, scroll;  // ticks, and the part's start left of the grid in pixels
+    };
+    for (const Case& c : {Case{96000, 3000}, Case{4800000, 150000}}) {
+        const int64_t width = int64_t(c.length) / 15 + 1;  // the body's pixels
+        part->length = c.length;
+        view->resize();
+        view->hScroll->setPosition(c.scroll);
+        view->onScroll(view->hScroll);
+        idle();
+        ASSERT_EQ(c.scroll, song.seq->editState->scroll.x);
+        // The gradient: a pixel at x shows the shade of its place in the
+        // body (the ramp's 256 steps and the stretch give a step or two).
+        lookPartSel.setGradient(rgbColor(0, 0, 0), rgbColor(0, 0, 255), gradientLeftRight);
+        view->grid->repaint();
+        pumpPending();
+        saveScreenshot(view, "song_view_long_part_gradient");
+        for (int x : {5, 300}) {
+            const int expected = static_cast<int>((x + c.scroll) * 255.0 / static_cast<double>(width));
+            const Color colour = pixel(inGrid(x, 20));
+            EXPECT_NEAR(expected, (colour >> 16) & 0xFF, 3) << c.length << " at " << x;
+        }
+        // The image: tiles from the part's start across, and from the
+        // body's top (y 1) down.
+        lookPartSel.cacheWidth = lookPartSel.cacheHeight = 0;  // the picture at its own size
+        lookPartSel.setFillImage(image);
+        view->grid->repaint();
+        pumpPending();
+        CBitmap* shot = captureWindow(view);
+        ASSERT_NE(nullptr, shot);
+        for (const CPoint& at : {makePoint(5, 25), makePoint(300, 30)}) {
+            const uint32_t w = pic->pixelWord((at.x + c.scroll) % pic->width, (at.y - 1) % pic->height);
+            const CPoint p = inGrid(at.x, at.y);
+            EXPECT_EQ(rgbColor(w & 0xff, (w >> 8) & 0xff, (w >> 16) & 0xff), pixelAt(*shot, p.x, p.y))
+                << c.length << " at " << at.x;
+        }
+        delete shot;
+        lookPartSel.setFillImage(nullptr);
+    }
+    static_cast<CLookSettings&>(lookPartSel) = saved;
+    lookPartSel.releaseCache();
+    delete image;
 }

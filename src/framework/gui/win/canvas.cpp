@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "framework/gui/bitmap.h"
 
 int screenBitsPerPixel() {
@@ -206,18 +209,77 @@ void CCanvas::drawBitmap(const CBitmap* src, int x, int y) {
     if (src) blit(src, x, y, 0, 0, src->width, src->height);
 }
 
+namespace {
+
+// What GDI lets a drawing reach, in canvas coordinates: the device
+// context's clip box (the clip region, the update region of a paint, the
+// bitmap's bounds). False when nothing can be reached.
+bool reachable(HDC hdc, int originX, int originY, RECT* out) {
+    RECT box;
+    const int kind = GetClipBox(hdc, &box);
+    if (kind == NULLREGION) return false;
+    if (kind == ERROR) box = {INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+    *out = {box.left - originX, box.top - originY, box.right - originX, box.bottom - originY};
+    return out->left < out->right && out->top < out->bottom;
+}
+
+// The part [*from, *to) of a stretch of the source span [s0, s1) over the
+// destination span [d0, d1) that covers [v0, v1): whole source pixels, so
+// each destination pixel takes the source pixel it would take from the
+// whole stretch.
+void stretchedPart(int64_t d0, int64_t d1, int64_t s0, int64_t s1, int64_t v0, int64_t v1, int64_t* dFrom,
+                   int64_t* dTo, int64_t* sFrom, int64_t* sTo) {
+    const int64_t d = d1 - d0, s = s1 - s0;
+    int64_t first = (std::max(v0, d0) - d0) * s / d;
+    int64_t last = ((std::min(v1, d1) - d0) * s + d - 1) / d;
+    first = std::max<int64_t>(0, std::min(first, s));
+    last = std::max(first, std::min(last, s));
+    *sFrom = s0 + first;
+    *sTo = s0 + last;
+    *dFrom = d0 + first * d / s;
+    *dTo = d0 + last * d / s;
+}
+
+// A stretch no wider or taller than this is drawn whole.
+constexpr int64_t kWholeStretch = 16384;
+
+}  // namespace
+
 void CCanvas::tileBitmap(const CBitmap* src, int left, int top, int right, int bottom) {
     if (!src || src->width <= 0 || src->height <= 0) return;
-    for (int y = top; y < bottom; y += src->height) {
-        int h = minInt(src->height, bottom - y);
-        for (int x = left; x < right; x += src->width) blit(src, x, y, 0, 0, minInt(src->width, right - x), h);
+    // Only the tiles that meet what can be reached, in their places counted
+    // from the rectangle's corner: a rectangle far larger than the view
+    // costs what the view shows of it.
+    RECT v;
+    if (!reachable(hdc, originX, originY, &v)) return;
+    const int64_t w = src->width, h = src->height;
+    const int64_t firstY = v.top > top ? top + (int64_t(v.top) - top) / h * h : top;
+    const int64_t firstX = v.left > left ? left + (int64_t(v.left) - left) / w * w : left;
+    const int64_t endY = std::min<int64_t>(bottom, v.bottom), endX = std::min<int64_t>(right, v.right);
+    for (int64_t y = firstY; y < endY; y += h) {
+        const int th = static_cast<int>(std::min<int64_t>(h, bottom - y));
+        for (int64_t x = firstX; x < endX; x += w)
+            blit(src, static_cast<int>(x), static_cast<int>(y), 0, 0, static_cast<int>(std::min<int64_t>(w, right - x)),
+                 th);
     }
 }
 
 void CCanvas::stretchBitmap(const CBitmap* src, int dl, int dt, int dr, int db, int sl, int st, int sr, int sb) {
     if (!src) return;
+    int64_t x0 = dl, x1 = dr, y0 = dt, y1 = db, u0 = sl, u1 = sr, w0 = st, w1 = sb;
+    // A stretch far larger than the view (an element laid out over a long
+    // part) draws only the source pixels the view shows, in their places.
+    RECT v;
+    const bool wide = x1 - x0 > kWholeStretch && u1 > u0, tall = y1 - y0 > kWholeStretch && w1 > w0;
+    if ((wide || tall) && reachable(hdc, originX, originY, &v)) {
+        if (wide) stretchedPart(dl, dr, sl, sr, v.left, v.right, &x0, &x1, &u0, &u1);
+        if (tall) stretchedPart(dt, db, st, sb, v.top, v.bottom, &y0, &y1, &w0, &w1);
+        if (x1 <= x0 || y1 <= y0) return;
+    }
     SetStretchBltMode(hdc, COLORONCOLOR);
-    StretchBlt(hdc, dl + originX, dt + originY, dr - dl, db - dt, src->canvas->hdc, sl, st, sr - sl, sb - st, SRCCOPY);
+    StretchBlt(hdc, static_cast<int>(x0) + originX, static_cast<int>(y0) + originY, static_cast<int>(x1 - x0),
+               static_cast<int>(y1 - y0), src->canvas->hdc, static_cast<int>(u0), static_cast<int>(w0),
+               static_cast<int>(u1 - u0), static_cast<int>(w1 - w0), SRCCOPY);
     gdiPending = true;
 }
 
