@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
             {
                 CImageListEditor probeList(&app, main, app.look, nullptr);
                 const Clock::time_point t1 = Clock::now();
-                probeList.thumbnail(&probe, 232, 88);
+                probeList.thumbnail(&probe, 88);
                 std::printf("%-52s %8.1f ms wall\n", "one thumbnail (its 88 rows of the PNG decoded)", ms(t1, Clock::now()));
             }
             std::printf("%-52s %8.1f ms wall\n", "the whole PNG decoded, for comparison", ms(t0, Clock::now()));
