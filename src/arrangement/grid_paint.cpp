@@ -93,6 +93,11 @@ void fillBody(CPaintSink* s, const CGridClip& c, int32_t x1, int32_t y1, int32_t
 // paint shows there.
 int32_t nearView(int64_t v, int32_t size) { return clampTo(v, -kElementReach, int64_t(size) + kElementReach); }
 
+// Its left or top edge: an image's moves by whole tiles (elementStart).
+int32_t nearViewStart(const CLookElement* e, int64_t v, int32_t size, bool across) {
+    return clampTo(elementStart(e, v, across), -kElementReach - maxLookCacheSize, int64_t(size) + kElementReach);
+}
+
 // The element over (x1, y1)..(x2, y2) with drawSkinItem's flags, inside
 // the clip and the span (a0, b0)..(a1, b1).
 void elementIn(CPaintSink* s, const CGridClip& c, CLookElement* e, int flags, int64_t x1, int64_t y1, int64_t x2,
@@ -100,7 +105,8 @@ void elementIn(CPaintSink* s, const CGridClip& c, CLookElement* e, int flags, in
     const int32_t cx0 = clampTo(a0, c.x1, c.x2), cy0 = clampTo(b0, c.y1, c.y2);
     const int32_t cx1 = clampTo(a1, c.x1, c.x2), cy1 = clampTo(b1, c.y1, c.y2);
     if (cx0 >= cx1 || cy0 >= cy1) return;
-    s->drawElementIn(e, flags, nearView(x1, w), nearView(y1, h), nearView(x2, w), nearView(y2, h), cx0, cy0, cx1, cy1);
+    s->drawElementIn(e, flags, nearViewStart(e, x1, w, true), nearViewStart(e, y1, h, false),
+                     nearView(x2, w), nearView(y2, h), cx0, cy0, cx1, cy1);
 }
 
 // A selected part's body painted as the look element, without its frame.

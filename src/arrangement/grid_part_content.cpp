@@ -137,7 +137,8 @@ void paintGridPartContent(CPaintSink* s, CSequencer* seq, CEditState* edit, cons
     // The marked range, as the "Selection" element paints it: its fill now,
     // its frame over everything else at the end, both laid out over the
     // whole range (held within kElementReach of the view).
-    const int32_t rangeLeft = std::max({left, rangeShown ? xOf(e->rangeStart) : 0, -kElementReach});
+    const int32_t rangeLeft = static_cast<int32_t>(
+        elementStart(&lookSelection, std::max(left, rangeShown ? xOf(e->rangeStart) : 0), true));
     const int32_t rangeRight = static_cast<int32_t>(
         std::min<int64_t>({b.x2, rangeShown ? xOf(e->rangeEnd) : 0, int64_t(b.gridWidth) + kElementReach}));
     if (rangeShown)

@@ -9,13 +9,30 @@
 #include "framework/base/str.h"
 #include "framework/gui/color.h"
 #include "framework/gui/look_element.h"
+#include "framework/gui/look_image.h"
 
 // How far past the view a look element's rectangle given to drawElementIn
 // may reach: a gradient or an image is laid out over the whole rectangle of
-// anything within a million pixels of the view (hours of song at a high
-// zoom); only what lies further out is laid out from this distance. GDI's
+// anything within a million pixels of the view; only what lies further out
+// is laid out from this distance (an image from whole tiles past it). GDI's
 // coordinates hold it, and the toolkit draws only the clip's share of it.
 constexpr int kElementReach = 1 << 20;
+
+// The left (across) or top edge of an element's rectangle, held to within
+// kElementReach of the view at 0. An image's tiles are counted from that
+// edge, so it moves by whole tiles (the cache the toolkit tiles with): the
+// tiles stay in their places as the view scrolls.
+inline int64_t elementStart(const CLookElement* e, int64_t v, bool across) {
+    if (v >= -kElementReach) return v;
+    int64_t step = 1;
+    if (e && e->fill == lookFillImage && e->fillImage) {
+        const int32_t want = across ? e->cacheWidth : e->cacheHeight;
+        const int32_t own = across ? e->fillImage->width : e->fillImage->height;
+        const int32_t size = want >= 1 ? want : own;
+        if (size >= 1) step = size < maxLookCacheSize ? size : maxLookCacheSize;
+    }
+    return v + (-kElementReach - v) / step * step;
+}
 
 class CPaintSink : public CWaveSink {
 public:

@@ -12,6 +12,7 @@
 #include "arrangement/grid_snapshot.h"
 #include "arrangement/song_look_elements.h"
 #include "arrangement/tick_scale.h"
+#include "framework/gui/look_image.h"
 #include "arrangement/track_rows.h"
 #include "engine/project_options.h"
 #include "framework/gui/look.h"
@@ -674,6 +675,104 @@ TEST(SongGridPaint, ElementsReachingPastTheViewAreLaidOutFromTheirOwnLeftEdge) {
             EXPECT_EQ(LayoutSink::layoutInk(x - c.laidFrom, c.y - c.top, c.flags), whole.at(x, c.y))
                 << c.what << " at " << x;
     }
+}
+
+namespace {
+
+// The rectangles an element was handed, and whether each lay within reach.
+struct ElementRectSink : LayoutSink {
+    void drawElementIn(CLookElement* e, int flags, int x0, int y0, int x1, int y1, int cx0, int cy0, int cx1,
+                       int cy1) override {
+        if (e == watched) lefts.push_back({x0, y0});
+        LayoutSink::drawElementIn(e, flags, x0, y0, x1, y1, cx0, cy0, cx1, cy1);
+    }
+    CLookElement* watched = nullptr;
+    std::vector<std::pair<int, int>> lefts;
+};
+
+}  // namespace
+
+// An image-filled element whose left or top edge lies further past the view
+// than the reach is moved to it by whole tiles: its tiles keep their places
+// counted from the element's own edge, so the image moves with a part, the
+// band or the range as the view scrolls.
+TEST(SongGridPaint, AnImageFarPastTheViewKeepsItsTilesCountedFromItsOwnEdge) {
+    CLookImage picture;
+    picture.width = 7;
+    picture.height = 5;
+    CLookElement selectedLook, bandLook;
+    for (CLookElement* e : {&selectedLook, &bandLook}) {
+        e->fill = lookFillImage;
+        e->fillImage = &picture;
+    }
+    CGridColors colors = kColors;
+    colors.selectedPartElement = &selectedLook;
+    colors.selectionElement = &bandLook;
+    struct Case {
+        const char* what;
+        int32_t cacheWidth;  // 0: the picture's own width
+        bool band;
+        int32_t left, top;   // the element's own edges
+        int tileWidth, tileHeight;
+    };
+    const Case cases[] = {
+        {"a body beyond the reach", 0, false, -kMaxCoord + 1, 1, 7, 5},
+        {"a body just beyond the reach", 0, false, -kElementReach - 5, 1, 7, 5},
+        {"a body, cache 13 wide", 13, false, -3000001, 1, 13, 5},
+        {"a band beyond the reach both ways", 0, true, -2000003, -1500002, 7, 5},
+    };
+    for (const Case& c : cases) {
+        selectedLook.cacheWidth = bandLook.cacheWidth = c.cacheWidth;
+        CGridSnapshot g = longPartGrid(c.band ? 0 : c.left, 703);
+        g.parts[0].muted = g.parts[0].ghost = false;
+        g.parts[0].selectedLook = !c.band;
+        if (c.band) {
+            g.parts.clear();
+            g.folderFrames.clear();
+            g.rubberBand = true;
+            g.band = CFrameBox{c.left, c.top, 300, 150};
+        }
+        ElementRectSink sink;
+        sink.watched = c.band ? &bandLook : &selectedLook;
+        paintGridSnapshot(&sink, g, colors, 0, 0, 800, 200);
+        ASSERT_FALSE(sink.lefts.empty()) << c.what;
+        for (const auto& at : sink.lefts) {
+            EXPECT_EQ(0, (int64_t(at.first) - c.left) % c.tileWidth) << c.what << " x " << at.first;
+            EXPECT_GE(at.first, -kElementReach - c.tileWidth) << c.what;
+            if (c.band) {
+                EXPECT_EQ(0, (int64_t(at.second) - c.top) % c.tileHeight) << c.what << " y " << at.second;
+                EXPECT_GE(at.second, -kElementReach - c.tileHeight) << c.what;
+            }
+        }
+    }
+    // The marked range of a single-clip audio part whose start is 1.5
+    // million pixels left of the view.
+    Grid audio;
+    CTrack* t = audio.song.addTrack(kTrackAudio);
+    t->flags |= kTrackRowsOpen;
+    t->noteViewHeight = 100;
+    CAudioPart* clip = audio.song.part<CAudioPart>(t, 0, 960 * 50000);
+    clip->flags |= kPartSelected;
+    CEditState* s = audio.song.seq->editState;
+    s->rangePart = clip;
+    s->rangeStart = 3;
+    s->rangeEnd = 960 * 40000;
+    const CLookSettings saved = lookSelection;
+    lookSelection.fill = lookFillImage;
+    lookSelection.fillImage = &picture;
+    lookSelection.cacheWidth = 0;
+    audio.rows.rebuild(audio.song.seq);
+    takeGridSnapshot(&audio.snap, audio.song.seq, audio.rows, 800, 200, 1500000, 0);
+    ElementRectSink sink;
+    sink.watched = &lookSelection;
+    paintGridSnapshot(&sink, audio.snap, colors, 0, 0, 800, 200);
+    const int64_t rangeLeft = -1500000 + int64_t(3 * audio.song.seq->editState->zoom / 960.0);
+    ASSERT_FALSE(sink.lefts.empty());
+    for (const auto& at : sink.lefts) {
+        EXPECT_EQ(0, (at.first - rangeLeft) % 7) << "range x " << at.first;
+        EXPECT_GE(at.first, -kElementReach - 7);
+    }
+    static_cast<CLookSettings&>(lookSelection) = saved;
 }
 
 TEST(SongGridPaint, TheLineToolIsDrawnAndAnInTrackBandSpansItsLane) {
